@@ -1,0 +1,33 @@
+// Builds a running Velmora game for a host: content folder, data folder with the store, the
+// native host, device language and seed. The headless driver and the desktop app share it.
+#pragma once
+
+#include "platform/core/Engine.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vm {
+
+struct GameOptions {
+    std::filesystem::path dataDir;     ///< empty: the user's data folder
+    std::filesystem::path contentDir;  ///< empty: found next to the program or the sources
+    std::optional<std::string> language;
+    std::uint64_t seed = 1;
+    std::string native = "scripted";   ///< "scripted" or "auto"
+    std::filesystem::path nativeConfig;
+    bool manualClock = true;
+};
+
+/// Makes every component type of the game known to content.
+void RegisterGameTypes();
+/// The data folder to use: `asked`, else $XDG_DATA_HOME/velmora, else ~/.local/share/velmora.
+std::filesystem::path ResolveDataDir(const std::filesystem::path& asked);
+/// The content folder: `asked`, else $VELMORA_CONTENT, else the first "content" folder found
+/// beside the program or up to three levels above it, else the source tree's.
+std::filesystem::path ResolveContentDir(const std::filesystem::path& asked);
+std::unique_ptr<Engine> CreateGame(const GameOptions& options);
+
+}  // namespace vm

@@ -1,0 +1,312 @@
+#include "app/driver/ScriptDriver.h"
+
+#include "platform/content/Content.h"
+#include "platform/native/NativeHost.h"
+#include "platform/store/KeyValueStore.h"
+
+#include <charconv>
+#include <fmt/format.h>
+#include <istream>
+#include <ostream>
+
+namespace vm {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::string Trim(std::string s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::optional<double> ParseNumber(const std::string& s) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    return v;
+}
+
+/// "+90s", "+5m", "+2h", "+2d" as a duration; nullopt when malformed.
+std::optional<std::chrono::seconds> ParseOffset(const std::string& s) {
+    if (s.size() < 3 || s[0] != '+') return std::nullopt;
+    const auto n = ParseNumber(s.substr(1, s.size() - 2));
+    if (!n || *n < 0) return std::nullopt;
+    const double unit = s.back() == 's' ? 1 : s.back() == 'm' ? 60 : s.back() == 'h' ? 3600 : s.back() == 'd' ? 86400 : 0;
+    if (unit == 0) return std::nullopt;
+    return std::chrono::seconds(static_cast<long long>(*n * unit));
+}
+
+/// Text after the first `words` words of a line, trimmed; one surrounding pair of quotes removed.
+std::string RestAfter(const std::string& line, int words) {
+    std::size_t i = 0;
+    for (int w = 0; w < words; ++w) {
+        i = line.find_first_not_of(" \t", i);
+        if (i == std::string::npos) return "";
+        if (line[i] == '"') {
+            const auto close = line.find('"', i + 1);
+            i = close == std::string::npos ? line.size() : close + 1;
+        } else {
+            i = line.find_first_of(" \t", i);
+            if (i == std::string::npos) return "";
+        }
+    }
+    std::string rest = Trim(line.substr(i));
+    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"' && rest.find('"', 1) == rest.size() - 1)
+        rest = rest.substr(1, rest.size() - 2);
+    return rest;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommand(const std::string& line) {
+    std::vector<std::string> out;
+    std::string word;
+    bool quoted = false;
+    bool any = false;
+    for (char ch : line) {
+        if (ch == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if ((ch == ' ' || ch == '\t') && !quoted) {
+            if (any) out.push_back(std::exchange(word, {}));
+            any = false;
+        } else {
+            word += ch;
+            any = true;
+        }
+    }
+    if (any) out.push_back(word);
+    return out;
+}
+
+ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
+    engine_ = CreateGame(options_);
+    AddBaseVocabulary();
+}
+
+ScriptDriver::~ScriptDriver() = default;
+
+void ScriptDriver::Add(const std::string& verb, Handler handler) { verbs_[verb] = std::move(handler); }
+
+int ScriptDriver::Run(std::istream& script) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        const std::string what = Execute(line);
+        if (what.empty()) continue;
+        out_ << "FAIL line " << number << ": " << what << "\n";
+        const auto tail = engine_->log().Since(engine_->log().Written() > 25 ? engine_->log().Written() - 25 : 0);
+        out_ << "last log lines:\n";
+        for (const auto& l : tail) out_ << "  " << l << "\n";
+        return 1;
+    }
+    out_ << "OK\n";
+    return 0;
+}
+
+std::string ScriptDriver::Execute(const std::string& raw) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') return "";
+    const Args args = SplitCommand(line);
+    if (args.empty()) return "";
+    const auto it = verbs_.find(args[0]);
+    if (it == verbs_.end()) return "unknown command '" + args[0] + "'";
+    out_ << "> " << line << "\n";
+    return it->second(args, line);
+}
+
+void ScriptDriver::Restart() {
+    // Like quitting the app and starting it again: what was saved is what the new run sees.
+    engine_.reset();
+    engine_ = CreateGame(options_);
+    callsPrinted_ = callsChecked_ = 0;
+}
+
+std::string ScriptDriver::PrefText(const std::string& key) const {
+    KeyValueStore& store = engine_->store();
+    switch (store.TypeOf(key)) {
+    case StoreType::Int: return std::to_string(store.GetInt(key));
+    case StoreType::Float: return fmt::format("{}", store.GetFloat(key));
+    case StoreType::String: return store.GetString(key);
+    case StoreType::None: break;
+    }
+    return "(none)";
+}
+
+std::string ScriptDriver::FieldText(const std::string& path, bool& ok) const {
+    ok = false;
+    const auto dot = path.find('.');
+    if (dot == std::string::npos) return "expected TYPE.FIELD, got '" + path + "'";
+    const std::string type = path.substr(0, dot);
+    const std::string field = path.substr(dot + 1);
+    Component* c = engine_->FindComponentByName(type);
+    if (!c) return "no live " + type;
+    const FieldInfo* f = c->Type().FindField(field);
+    if (!f) return type + " has no field '" + field + "'";
+    ok = true;
+    return f->show(*c);
+}
+
+void ScriptDriver::AddBaseVocabulary() {
+    Add("clock", [this](const Args& a, const std::string&) -> std::string {
+        if (a.size() != 2) return "usage: clock 2026-12-22T10:00:00 | clock +90s";
+        if (a[1][0] == '+') {
+            const auto d = ParseOffset(a[1]);
+            if (!d) return "bad clock offset '" + a[1] + "'";
+            engine_->clock().Advance(*d);
+        } else {
+            const auto t = Clock::ParseLocal(a[1]);
+            if (!t) return "bad clock time '" + a[1] + "'";
+            engine_->clock().Set(*t);
+        }
+        out_ << "clock " << Clock::FormatLocal(engine_->clock().Now()) << "\n";
+        return "";
+    });
+    Add("boot", [this](const Args&, const std::string&) -> std::string {
+        engine_->LoadScene(0);
+        engine_->RunFrames(2, kFrame);  // the frame that loads, then the scene's first frame
+        out_ << "scene " << engine_->activeScene().name << "\n";
+        return engine_->activeScene().buildIndex == 0 ? "" : "boot did not reach build index 0";
+    });
+    Add("restart", [this](const Args&, const std::string&) -> std::string {
+        Restart();
+        return "";
+    });
+    Add("load", [this](const Args& a, const std::string&) -> std::string {
+        if (a.size() != 2) return "usage: load SCENE";
+        engine_->LoadScene(a[1]);
+        engine_->RunFrames(2, kFrame);
+        return engine_->activeScene().name == a[1] ? "" : "scene " + a[1] + " did not load";
+    });
+    Add("wait", [this](const Args& a, const std::string&) -> std::string {
+        const auto s = a.size() == 2 ? ParseNumber(a[1]) : std::nullopt;
+        if (!s || *s < 0) return "usage: wait SECONDS";
+        engine_->RunFrames(static_cast<int>(*s * 60.0 + 0.5), kFrame);
+        return "";
+    });
+    Add("frames", [this](const Args& a, const std::string&) -> std::string {
+        const auto n = a.size() == 2 ? ParseNumber(a[1]) : std::nullopt;
+        if (!n || *n < 0) return "usage: frames N";
+        engine_->RunFrames(static_cast<int>(*n), kFrame);
+        return "";
+    });
+    Add("send", [this](const Args& a, const std::string& line) -> std::string {
+        if (a.size() < 3) return "usage: send TYPE OPERATION [ARG]";
+        Component* c = engine_->FindComponentByName(a[1]);
+        if (!c) return "no live " + a[1];
+        const OperationInfo* op = c->Type().FindOperation(a[2]);
+        if (!op) return a[1] + " has no operation '" + a[2] + "'";
+        const std::string arg = RestAfter(line, 3);
+        op->call(*c, arg.empty() && a.size() == 3 ? Value{} : Value(arg));
+        return "";
+    });
+    Add("native", [this](const Args& a, const std::string& line) -> std::string {
+        if (a.size() < 2) return "usage: native MESSAGE [ARG...]";
+        engine_->native().Post(a[1], RestAfter(line, 2));
+        engine_->Step(kFrame);  // delivered between frames, as on the phone
+        return "";
+    });
+    Add("calls", [this](const Args&, const std::string&) -> std::string {
+        const auto& calls = engine_->native().Calls();
+        for (; callsPrinted_ < calls.size(); ++callsPrinted_)
+            out_ << "call " << calls[callsPrinted_].name << " " << calls[callsPrinted_].parameter << "\n";
+        return "";
+    });
+    Add("pref", [this](const Args& a, const std::string&) -> std::string {
+        if (a.size() != 2) return "usage: pref KEY";
+        out_ << "pref " << a[1] << " = " << PrefText(a[1]) << "\n";
+        return "";
+    });
+    Add("setpref", [this](const Args& a, const std::string&) -> std::string {
+        if (a.size() != 4) return "usage: setpref int|float|string KEY VALUE";
+        KeyValueStore& store = engine_->store();
+        if (a[1] == "string") {
+            store.SetString(a[2], a[3]);
+        } else {
+            const auto v = ParseNumber(a[3]);
+            if (!v) return "not a number: '" + a[3] + "'";
+            if (a[1] == "int") store.SetInt(a[2], static_cast<int>(*v));
+            else if (a[1] == "float") store.SetFloat(a[2], static_cast<float>(*v));
+            else return "usage: setpref int|float|string KEY VALUE";
+        }
+        store.Save();
+        return "";
+    });
+    Add("delpref", [this](const Args& a, const std::string&) -> std::string {
+        if (a.size() != 2) return "usage: delpref KEY";
+        engine_->store().DeleteKey(a[1]);
+        engine_->store().Save();
+        return "";
+    });
+    Add("get", [this](const Args& a, const std::string&) -> std::string {
+        if (a.size() != 2) return "usage: get TYPE.FIELD";
+        bool ok = false;
+        const std::string text = FieldText(a[1], ok);
+        if (!ok) return text;
+        out_ << a[1] << " = " << text << "\n";
+        return "";
+    });
+    Add("expect", [this](const Args& a, const std::string& line) { return Expect(a, line); });
+}
+
+std::string ScriptDriver::Expect(const Args& a, const std::string& line) {
+    if (a.size() < 2) return "usage: expect call|pref|scene|log|field ...";
+    const std::string& what = a[1];
+    if (what == "call") {
+        if (a.size() < 3) return "usage: expect call NAME [PARAM]";
+        const bool withParam = a.size() > 3;
+        const std::string param = RestAfter(line, 3);
+        const auto& calls = engine_->native().Calls();
+        for (std::size_t i = callsChecked_; i < calls.size(); ++i) {
+            if (calls[i].name != a[2] || (withParam && calls[i].parameter != param)) continue;
+            callsChecked_ = i + 1;
+            return "";
+        }
+        std::string sent;
+        for (std::size_t i = callsChecked_; i < calls.size(); ++i) sent += " " + calls[i].name + "(" + calls[i].parameter + ")";
+        return "no call " + a[2] + (withParam ? " " + param : "") + " since the last check; sent:" + (sent.empty() ? " none" : sent);
+    }
+    if (what == "pref") {
+        if (a.size() < 4) return "usage: expect pref KEY VALUE";
+        const std::string want = RestAfter(line, 3);
+        const std::string got = PrefText(a[2]);
+        return got == want ? "" : "pref " + a[2] + " is '" + got + "', expected '" + want + "'";
+    }
+    if (what == "scene") {
+        if (a.size() != 3) return "usage: expect scene NAME|#INDEX";
+        const Scene& s = engine_->activeScene();
+        const bool ok = a[2][0] == '#' ? "#" + std::to_string(s.buildIndex) == a[2] : s.name == a[2];
+        return ok ? "" : "scene is " + s.name + " (#" + std::to_string(s.buildIndex) + "), expected " + a[2];
+    }
+    if (what == "log") {
+        const std::string text = RestAfter(line, 2);
+        if (text.empty()) return "usage: expect log TEXT";
+        return engine_->log().Contains(text) ? "" : "no log line contains '" + text + "'";
+    }
+    if (what == "field") {
+        if (a.size() < 4) return "usage: expect field TYPE.FIELD VALUE";
+        bool ok = false;
+        const std::string got = FieldText(a[2], ok);
+        if (!ok) return got;
+        const std::string want = RestAfter(line, 3);
+        return got == want ? "" : a[2] + " is '" + got + "', expected '" + want + "'";
+    }
+    if (what == "active") {
+        if (a.size() != 4 || (a[3] != "true" && a[3] != "false")) return "usage: expect active TYPE.FIELD true|false";
+        const auto dot = a[2].find('.');
+        Component* c = dot == std::string::npos ? nullptr : engine_->FindComponentByName(a[2].substr(0, dot));
+        if (!c) return "no live " + a[2].substr(0, dot);
+        const FieldInfo* f = c->Type().FindField(a[2].substr(dot + 1));
+        if (!f || !f->object) return a[2] + " is not a link to an object";
+        GameObject* o = f->object(*c);
+        const bool active = o && o->activeInHierarchy();
+        return active == (a[3] == "true") ? "" : a[2] + (active ? " is active" : " is not active");
+    }
+    return "unknown expectation '" + what + "'";
+}
+
+}  // namespace vm

@@ -1,0 +1,385 @@
+#include "platform/core/Engine.h"
+
+#include "platform/content/Content.h"
+#include "platform/native/NativeHost.h"
+#include "platform/native/ScriptedNativeHost.h"
+#include "platform/store/KeyValueStore.h"
+
+#include <algorithm>
+
+namespace vm {
+
+namespace {
+thread_local Engine* tCurrent = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 8;  // a long frame must not snowball into more work
+}  // namespace
+
+Engine::Engine(EngineDef def)
+    : clock_(def.manualClock),
+      random_(def.seed),
+      device_(std::move(def.device)),
+      store_(def.store ? std::move(def.store) : KeyValueStore::InMemory()),
+      native_(def.native ? std::move(def.native) : std::make_unique<ScriptedNativeHost>()) {
+    time_.fixedDeltaTime = def.fixedDeltaTime;
+    content_ = std::make_unique<Content>(*this, def.contentDir);
+    MakeCurrent();
+}
+
+Engine::~Engine() {
+    // Destroy the objects while the services they use in OnDestroy still exist.
+    for (auto& o : objects_) MarkDestroy(*o);
+    FlushDestroyed();
+    if (tCurrent == this) tCurrent = nullptr;
+}
+
+void Engine::SetStore(std::unique_ptr<KeyValueStore> store) {
+    if (store) store_ = std::move(store);
+}
+
+void Engine::SetNative(std::unique_ptr<NativeHost> native) {
+    if (native) native_ = std::move(native);
+}
+
+Engine& Engine::Current() { return *tCurrent; }
+Engine* Engine::CurrentOrNull() { return tCurrent; }
+void Engine::MakeCurrent() { tCurrent = this; }
+
+// ---------------------------------------------------------------------------------------------
+// Frame loop
+
+void Engine::Step(float realSeconds) {
+    MakeCurrent();
+    realSeconds = std::max(realSeconds, 0.0f);
+    time_.unscaledDeltaTime = realSeconds;
+    time_.unscaledTime += realSeconds;
+    time_.deltaTime = realSeconds * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    clock_.Tick(realSeconds);
+
+    DeliverNativeMessages();
+    RunStarts();
+
+    fixedAccumulator_ += time_.deltaTime;
+    for (int steps = 0; fixedAccumulator_ >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0; ++steps) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        if (steps >= kMaxFixedStepsPerFrame) continue;
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        ForEachLive([](Component& c) { c.FixedUpdate(); });
+        time_.inFixedStep = false;
+    }
+
+    ForEachLive([](Component& c) { c.Update(); });
+    scheduler_.Run(time_);
+    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive([](Component& c) { c.OnGUI(); });
+    EndOfFrame();
+}
+
+void Engine::RunFor(float seconds, float frameSeconds) {
+    const int frames = static_cast<int>(seconds / frameSeconds + 0.5f);
+    RunFrames(frames, frameSeconds);
+}
+
+void Engine::RunFrames(int frames, float frameSeconds) {
+    for (int i = 0; i < frames; ++i) Step(frameSeconds);
+}
+
+template <class Fn>
+void Engine::ForEachLive(Fn&& fn) {
+    const std::size_t n = live_.size();  // components added during the phase wait a frame
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy_) fn(*c);
+    }
+}
+
+void Engine::DeliverNativeMessages() {
+    if (!native_->HasMessages()) return;
+    for (const NativeMessage& m : native_->TakeMessages()) {
+        GameObject* receiver = Find(m.target);
+        if (!receiver) {
+            log_.Warning("native message " + m.method + " dropped: no active object named " + m.target);
+            continue;
+        }
+        receiver->SendMessage(m.method, Value(m.argument), true);
+    }
+}
+
+void Engine::RunStarts() {
+    if (pendingStart_.empty()) return;
+    auto batch = std::exchange(pendingStart_, {});
+    for (Component* c : batch) {
+        if (!c || c->destroying_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_.push_back(c);  // starts once enabled
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::EndOfFrame() {
+    if (!delayedDestroys_.empty()) {
+        std::vector<GameObject*> due;
+        std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
+            if (!d.object) return true;
+            if (d.at > time_.time) return false;
+            due.push_back(d.object.get());
+            return true;
+        });
+        for (GameObject* o : due) MarkDestroy(*o);
+    }
+    FlushDestroyed();
+    ApplySceneLoad();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    if (parent) {
+        o.transform_.parent_ = parent;
+        parent->children_.push_back(&o.transform_);
+        o.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
+        o.staged_ = parent->gameObject().staged_;
+    }
+    return o;
+}
+
+void Engine::Register(Component& c) {
+    live_.push_back(&c);
+    GameObject& o = *c.owner_;
+    if (o.staged_ || !o.activeInHierarchy_) return;
+    c.awoken_ = true;
+    c.Awake();
+    if (c.enabled_ && !c.destroying_ && o.activeInHierarchy_) CallOnEnable(c);
+    pendingStart_.push_back(&c);
+}
+
+void Engine::Activate(GameObject& object) {
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->staged_ = false;
+        tree.push_back(o);
+        for (Transform* c : o->transform_.children()) stack.push_back(&c->gameObject());
+    }
+    // Awake everything first so that OnEnable and Start may rely on the whole tree.
+    for (GameObject* o : tree) {
+        if (!o->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (c.awoken_ || c.destroying_) continue;
+            c.awoken_ = true;
+            c.Awake();
+        }
+    }
+    for (GameObject* o : tree) {
+        if (!o->activeInHierarchy_) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.awoken_ || c.destroying_) continue;
+            if (c.enabled_) CallOnEnable(c);
+            if (!c.started_) pendingStart_.push_back(&c);
+        }
+    }
+}
+
+void Engine::NotifyActiveChanged(GameObject& object, bool nowActive) {
+    if (object.staged_) return;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.destroying_) continue;
+        if (nowActive) {
+            if (!object.activeInHierarchy_) return;  // deactivated again by a callback
+            if (!c.awoken_) {
+                c.awoken_ = true;
+                c.Awake();
+            }
+            if (c.enabled_) CallOnEnable(c);
+            if (!c.started_) pendingStart_.push_back(&c);
+        } else {
+            CallOnDisable(c);
+            scheduler_.StopAll(c);
+        }
+    }
+}
+
+void Engine::NotifyEnabledChanged(Component& c, bool nowEnabled) {
+    if (c.owner_->staged_ || !c.owner_->activeInHierarchy_ || !c.awoken_) return;
+    if (nowEnabled) {
+        CallOnEnable(c);
+        if (!c.started_) pendingStart_.push_back(&c);
+    } else {
+        CallOnDisable(c);
+    }
+}
+
+void Engine::CallOnEnable(Component& c) {
+    if (c.onEnabled_) return;
+    c.onEnabled_ = true;
+    c.OnEnable();
+}
+
+void Engine::CallOnDisable(Component& c) {
+    if (!c.onEnabled_) return;
+    c.onEnabled_ = false;
+    c.OnDisable();
+}
+
+void Engine::Destroy(GameObject& object, float delay) {
+    if (delay > 0) {
+        delayedDestroys_.push_back({Ref<GameObject>(&object), time_.time + delay});
+        return;
+    }
+    MarkDestroy(object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.destroying_) return;
+    component.destroying_ = true;
+    componentDestroyQueue_.push_back(&component);
+}
+
+void Engine::MarkDestroy(GameObject& object) {
+    if (object.destroying_) return;
+    object.destroying_ = true;
+    destroyQueue_.push_back(&object);
+    for (auto& c : object.components_) c->destroying_ = true;
+    for (Transform* child : object.transform_.children()) MarkDestroy(child->gameObject());
+}
+
+void Engine::FlushDestroyed() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto components = std::exchange(componentDestroyQueue_, {});
+        for (Component* c : components) {
+            GameObject& o = *c->owner_;
+            if (o.destroying_) continue;  // goes with its object below
+            CallOnDisable(*c);
+            if (c->awoken_) c->OnDestroy();
+            scheduler_.StopAll(*c);
+            scheduler_.Cancel(*c);
+            std::replace(live_.begin(), live_.end(), c, static_cast<Component*>(nullptr));
+            std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+            std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+        }
+
+        auto objects = std::exchange(destroyQueue_, {});
+        if (objects.empty()) continue;
+        for (GameObject* o : objects)
+            for (auto& c : o->components_) {
+                CallOnDisable(*c);
+                if (c->awoken_) c->OnDestroy();
+                scheduler_.StopAll(*c);
+                scheduler_.Cancel(*c);
+            }
+        for (GameObject* o : objects) {
+            o->transform_.Detach();
+            for (Transform* child : o->transform_.children_) child->parent_ = nullptr;
+            o->transform_.children_.clear();
+        }
+        for (Component*& c : live_)
+            if (c && c->owner_->destroying_) c = nullptr;
+        for (Component*& c : pendingStart_)
+            if (c && c->owner_->destroying_) c = nullptr;
+        liveDirty_ = true;
+        std::erase_if(objects_, [](const auto& o) { return o->destroying_; });
+    }
+    if (liveDirty_) {
+        std::erase(live_, nullptr);
+        std::erase(pendingStart_, nullptr);
+        liveDirty_ = false;
+    }
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    if (object.transform_.parent()) {
+        log_.Warning("DontDestroyOnLoad only works for root objects: " + object.name);
+        return;
+    }
+    object.persistent_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (o->name == name && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) return o.get();
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->tag == tag && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->tag == tag && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) out.push_back(o.get());
+    return out;
+}
+
+Component* Engine::FindComponentByName(std::string_view typeName, bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o->destroying_ || o->staged_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        if (Component* c = o->GetComponentByName(typeName)) return c;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->transform_.parent() && !o->destroying_) out.push_back(o.get());
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes and named operations
+
+void Engine::LoadScene(std::string_view name) { pendingScene_ = std::string(name); }
+void Engine::LoadScene(int buildIndex) { pendingScene_ = buildIndex; }
+
+void Engine::ApplySceneLoad() {
+    if (!pendingScene_) return;
+    auto request = *std::exchange(pendingScene_, std::nullopt);
+    std::string name;
+    if (const int* index = std::get_if<int>(&request)) {
+        name = content_->SceneName(*index);
+        if (name.empty()) {
+            log_.Error("Scene with build index " + std::to_string(*index) + " couldn't be loaded: not in the build list");
+            return;
+        }
+    } else {
+        name = std::get<std::string>(request);
+    }
+    if (!content_->HasScene(name)) {
+        log_.Error("Scene '" + name + "' couldn't be loaded: no such scene in the content");
+        return;
+    }
+    for (auto& o : objects_)
+        if (!o->transform_.parent() && !o->persistent_) MarkDestroy(*o);
+    FlushDestroyed();
+    fixedAccumulator_ = 0;
+    scene_ = Scene{name, content_->BuildIndexOf(name)};
+    content_->BuildScene(name);
+    sceneLoaded.Raise(scene_);
+}
+
+void Engine::Invoke(Component& target, std::string_view op, float delay, float rate) {
+    const OperationInfo* info = target.Type().FindOperation(op);
+    if (!info) {
+        log_.Error("Trying to Invoke method: " + target.Type().name + "." + std::string(op) + " couldn't be called.");
+        return;
+    }
+    scheduler_.Invoke(target, *info, time_.time + std::max(delay, 0.0f), rate);
+}
+
+}  // namespace vm

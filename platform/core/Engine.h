@@ -1,0 +1,186 @@
+// One running game: its scene, objects (including those kept across scene loads), time,
+// scheduler, services and the frame loop. Tests create one Engine each.
+#pragma once
+
+#include "platform/core/Clock.h"
+#include "platform/core/Device.h"
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/native/NativeHost.h"
+#include "platform/store/KeyValueStore.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace vm {
+
+class Content;
+
+struct Scene {
+    std::string name;
+    int buildIndex = -1;
+};
+
+struct EngineDef {
+    std::filesystem::path contentDir{};        ///< folder with scenes/ and resources/; empty: none
+    std::unique_ptr<KeyValueStore> store{};    ///< null: in memory
+    std::unique_ptr<NativeHost> native{};      ///< null: a scripted host that answers nothing
+    Device device{};
+    std::uint64_t seed = 1;
+    bool manualClock = true;                   ///< false: follow the system clock
+    float fixedDeltaTime = 0.02f;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineDef def = {});
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    /// The engine whose frame is running, or the latest one created on this thread.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+    void MakeCurrent();
+
+    // Frame loop
+    /// Runs one frame that lasted `realSeconds` of real time.
+    void Step(float realSeconds);
+    /// Runs frames of 1/60 s until `seconds` of real time have passed.
+    void RunFor(float seconds, float frameSeconds = 1.0f / 60.0f);
+    void RunFrames(int frames, float frameSeconds = 1.0f / 60.0f);
+
+    // Objects
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    /// Destroys at the end of the frame (or after `delay` seconds of game time), with children.
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component);
+    /// Keeps a root object (and its children) alive across scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+    /// Active objects by name or tag; null / empty when none.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    std::vector<GameObject*> RootObjects() const;
+    /// The first live component whose registered type (or a base type) is named `typeName`.
+    Component* FindComponentByName(std::string_view typeName, bool includeInactive = false) const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Scenes
+    /// Replaces the current scene at the end of the frame.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    const Scene& activeScene() const { return scene_; }
+    Event<const Scene&> sceneLoaded;
+
+    // Named operations
+    /// Calls operation `op` of `target` after `delay` seconds of game time (repeating when
+    /// `rate` > 0); an unknown name is logged and ignored.
+    void Invoke(Component& target, std::string_view op, float delay, float rate = 0);
+
+    // Services
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Log& log() { return log_; }
+    Clock& clock() { return clock_; }
+    Random& random() { return random_; }
+    Device& device() { return device_; }
+    Screen& screen() { return screen_; }
+    KeyValueStore& store() { return *store_; }
+    /// Hosts build the store and native host with the engine's log, so they are set after it.
+    void SetStore(std::unique_ptr<KeyValueStore> store);
+    void SetNative(std::unique_ptr<NativeHost> native);
+    NativeHost& native() { return *native_; }
+    Content& content() { return *content_; }
+
+    /// Per-engine slot for a game singleton (`BrawnManager::Instance` and the like).
+    template <class T>
+    Ref<T>& Singleton() {
+        auto& slot = singletons_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<Ref<T>>();
+        return *std::static_pointer_cast<Ref<T>>(slot);
+    }
+
+    /// Called by GameObject when components or active flags change.
+    void Register(Component& c);
+    void Activate(GameObject& object);     // runs Awake/OnEnable of a staged object tree
+    void NotifyActiveChanged(GameObject& object, bool nowActive);
+    void NotifyEnabledChanged(Component& c, bool nowEnabled);
+
+private:
+    void DeliverNativeMessages();
+    void RunStarts();
+    template <class Fn>
+    void ForEachLive(Fn&& fn);
+    void EndOfFrame();
+    void FlushDestroyed();
+    void ApplySceneLoad();
+    void MarkDestroy(GameObject& object);
+    void CallOnEnable(Component& c);
+    void CallOnDisable(Component& c);
+
+    Time time_;
+    Log log_;
+    Clock clock_;
+    Random random_;
+    Device device_;
+    Screen screen_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<NativeHost> native_;
+    std::unique_ptr<Content> content_;
+    Scheduler scheduler_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> live_;  // dispatch order = creation order; null after destroy
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        float at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool liveDirty_ = false;
+
+    Scene scene_;
+    std::optional<std::variant<std::string, int>> pendingScene_;
+    float fixedAccumulator_ = 0;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> singletons_;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o->destroying() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+        if (o->destroying() || (!includeInactive && !o->activeInHierarchy())) continue;
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace vm

@@ -1,0 +1,208 @@
+// Field binding and named operations of component types: how content values reach fields, how
+// fields read as text, and how an operation is called by name with the engine's value type.
+#pragma once
+
+#include "platform/content/Picture.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+
+#include <fmt/format.h>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace vm {
+
+/// What a field reader may ask of the loader: links resolve after the whole file is built.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    /// Object at a "/"-separated path of names from the top of the file being loaded.
+    virtual GameObject* ResolveObject(std::string_view path) = 0;
+    virtual void Defer(std::function<void()> link) = 0;
+    virtual void Warn(const std::string& what) = 0;
+    virtual Picture LoadPicture(const std::string& path) = 0;
+};
+
+// FieldTraits<T> (declared with the registry) is specialised below for each bindable field type.
+
+template <>
+struct FieldTraits<bool> {
+    static bool Read(bool& f, const nlohmann::json& j, FieldContext&) {
+        if (j.is_boolean()) f = j.get<bool>();
+        else if (j.is_number_integer()) f = j.get<long long>() != 0;
+        else return false;
+        return true;
+    }
+    static std::string Show(bool f) { return f ? "true" : "false"; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static bool Read(T& f, const nlohmann::json& j, FieldContext&) {
+        if (!j.is_number_integer()) return false;
+        f = j.get<T>();
+        return true;
+    }
+    static std::string Show(T f) { return std::to_string(f); }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static bool Read(T& f, const nlohmann::json& j, FieldContext&) {
+        if (!j.is_number_integer()) return false;
+        f = static_cast<T>(j.get<int>());
+        return true;
+    }
+    static std::string Show(T f) { return std::to_string(static_cast<int>(f)); }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static bool Read(T& f, const nlohmann::json& j, FieldContext&) {
+        if (!j.is_number()) return false;
+        f = j.get<T>();
+        return true;
+    }
+    static std::string Show(T f) { return fmt::format("{}", f); }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static bool Read(std::string& f, const nlohmann::json& j, FieldContext&) {
+        if (!j.is_string()) return false;
+        f = j.get<std::string>();
+        return true;
+    }
+    static std::string Show(const std::string& f) { return f; }
+};
+
+template <glm::length_t N>
+struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static bool Read(V& f, const nlohmann::json& j, FieldContext&) {
+        if (!j.is_array() || j.size() != static_cast<std::size_t>(N)) return false;
+        for (glm::length_t i = 0; i < N; ++i) {
+            if (!j[static_cast<std::size_t>(i)].is_number()) return false;
+            f[i] = j[static_cast<std::size_t>(i)].get<float>();
+        }
+        return true;
+    }
+    static std::string Show(const V& f) {
+        std::string s = "(";
+        for (glm::length_t i = 0; i < N; ++i) s += fmt::format("{}{}", i ? ", " : "", f[i]);
+        return s + ")";
+    }
+};
+
+template <>
+struct FieldTraits<Picture> {
+    static bool Read(Picture& f, const nlohmann::json& j, FieldContext& ctx) {
+        if (j.is_null()) {
+            f = Picture{};
+            return true;
+        }
+        if (!j.is_string()) return false;
+        f = ctx.LoadPicture(j.get<std::string>());
+        return true;
+    }
+    static std::string Show(const Picture& f) { return f ? f.name : "null"; }
+};
+
+template <>
+struct FieldTraits<Ref<GameObject>> {
+    static bool Read(Ref<GameObject>& f, const nlohmann::json& j, FieldContext& ctx) {
+        if (j.is_null()) {
+            f = nullptr;
+            return true;
+        }
+        if (!j.is_string()) return false;
+        ctx.Defer([&f, &ctx, path = j.get<std::string>()] {
+            GameObject* o = ctx.ResolveObject(path);
+            if (!o) ctx.Warn("no object at path '" + path + "'");
+            f = o;
+        });
+        return true;
+    }
+    static std::string Show(const Ref<GameObject>& f) { return f ? f->name : "null"; }
+    static GameObject* Object(const Ref<GameObject>& f) { return f.get(); }
+};
+
+/// A link to a component: the path of its object; the field's type picks the component.
+template <class T>
+struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static bool Read(Ref<T>& f, const nlohmann::json& j, FieldContext& ctx) {
+        if (j.is_null()) {
+            f = nullptr;
+            return true;
+        }
+        if (!j.is_string()) return false;
+        ctx.Defer([&f, &ctx, path = j.get<std::string>()] {
+            GameObject* o = ctx.ResolveObject(path);
+            T* c = o ? o->GetComponent<T>() : nullptr;
+            if (!c) ctx.Warn("no " + std::string(T::kTypeName) + " at path '" + path + "'");
+            f = c;
+        });
+        return true;
+    }
+    static std::string Show(const Ref<T>& f) { return f ? f->name() : "null"; }
+    static GameObject* Object(const Ref<T>& f) { return f ? &f->gameObject() : nullptr; }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static bool Read(std::vector<T>& f, const nlohmann::json& j, FieldContext& ctx) {
+        if (!j.is_array()) return false;
+        f.clear();
+        f.resize(j.size());  // final size first: deferred links point into the elements
+        bool ok = true;
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if constexpr (std::is_same_v<T, bool>) {
+                bool b = false;
+                ok = FieldTraits<bool>::Read(b, j[i], ctx) && ok;
+                f[i] = b;
+            } else {
+                ok = FieldTraits<T>::Read(f[i], j[i], ctx) && ok;
+            }
+        }
+        return ok;
+    }
+    static std::string Show(const std::vector<T>& f) {
+        std::string s = "[";
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            if (i) s += ", ";
+            if constexpr (std::is_same_v<T, bool>) s += f[i] ? "true" : "false";
+            else s += FieldTraits<T>::Show(f[i]);
+        }
+        return s + "]";
+    }
+};
+
+/// Converts a named operation's argument to the parameter type of the operation.
+template <class A>
+A ArgFromValue(const Value& v) {
+    if constexpr (std::is_same_v<A, std::string>) {
+        return ValueText(v);
+    } else if constexpr (std::is_same_v<A, bool>) {
+        if (const bool* b = std::get_if<bool>(&v)) return *b;
+        return ValueText(v) == "true";
+    } else if constexpr (std::is_integral_v<A> || std::is_floating_point_v<A>) {
+        if (const A* a = std::get_if<A>(&v)) return *a;
+        if (const int* i = std::get_if<int>(&v)) return static_cast<A>(*i);
+        if (const float* f = std::get_if<float>(&v)) return static_cast<A>(*f);
+        A out{};
+        const std::string s = ValueText(v);
+        std::from_chars(s.data(), s.data() + s.size(), out);
+        return out;
+    } else {
+        static_assert(std::is_same_v<A, Value>, "operations take bool, numbers, text or a Value");
+        return v;
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,162 @@
+// Registry of component types: the name content and the driver use, a factory, the fields that
+// content binds and the operations reachable by name (delayed calls, messages, native answers).
+#pragma once
+
+#include "platform/core/Value.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <type_traits>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace vm {
+
+class Component;
+class FieldContext;
+class GameObject;
+
+struct FieldInfo {
+    std::string name;
+    /// Sets the field from content; returns false when the value has the wrong form.
+    std::function<bool(Component&, const nlohmann::json&, FieldContext&)> read;
+    /// The field's value as text (driver, debugger).
+    std::function<std::string(const Component&)> show;
+    /// For links: the object the field refers to (null when unset or gone).
+    std::function<GameObject*(const Component&)> object;
+};
+
+struct OperationInfo {
+    std::string name;
+    std::function<void(Component&, const Value&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    const TypeInfo* base = nullptr;
+    std::function<std::unique_ptr<Component>()> create;  ///< null for abstract types
+    std::vector<FieldInfo> fields;
+    std::unordered_map<std::string, OperationInfo> operations;
+
+    /// Operation by name, searching base types too.
+    const OperationInfo* FindOperation(std::string_view op) const;
+    const FieldInfo* FindField(std::string_view field) const;
+    /// True when this type is `other` or derives from it.
+    bool Is(const TypeInfo& other) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Global();
+
+    /// The entry of T, registered on first use from T::kTypeName, T::Super and T::Describe.
+    template <class T>
+    static const TypeInfo& Of();
+
+    const TypeInfo* Find(std::string_view name) const;
+    const TypeInfo* Find(std::type_index type) const;
+    std::vector<const TypeInfo*> All() const;
+
+    TypeInfo& Add(std::unique_ptr<TypeInfo> info);
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+}  // namespace vm
+
+namespace vm {
+
+/// How a field type is read from content and shown as text; specialised in Fields.h.
+template <class T, class = void>
+struct FieldTraits;
+/// Converts a named operation's argument to the operation's parameter type (Fields.h).
+template <class A>
+A ArgFromValue(const Value& v);
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    /// Binds a data member by name for content and the driver.
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        info_.fields.push_back(FieldInfo{
+            name,
+            [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                return FieldTraits<F>::Read(static_cast<T&>(c).*member, j, ctx);
+            },
+            [member](const Component& c) { return FieldTraits<F>::Show(static_cast<const T&>(c).*member); },
+            nullptr});
+        if constexpr (requires(const F& f) { FieldTraits<F>::Object(f); })
+            info_.fields.back().object = [member](const Component& c) {
+                return FieldTraits<F>::Object(static_cast<const T&>(c).*member);
+            };
+        return *this;
+    }
+
+    /// Makes a member function with no or one parameter reachable by name.
+    template <class Owner, class R, class... A>
+    TypeBuilder& op(const char* name, R (Owner::*fn)(A...)) {
+        static_assert(sizeof...(A) <= 1, "named operations take at most one argument");
+        static_assert(std::is_base_of_v<Owner, T>);
+        info_.operations[name] = OperationInfo{name, [fn](Component& c, const Value& v) {
+                                                   T& self = static_cast<T&>(c);
+                                                   if constexpr (sizeof...(A) == 0) (self.*fn)();
+                                                   else (self.*fn)(ArgFromValue<std::decay_t<A>...>(v));
+                                               }};
+        return *this;
+    }
+
+    TypeInfo& info() { return info_; }
+
+private:
+    TypeInfo& info_;
+};
+
+
+template <class T>
+const TypeInfo& TypeRegistry::Of() {
+    static const TypeInfo& info = []() -> const TypeInfo& {
+        if (const TypeInfo* known = Global().Find(std::type_index(typeid(T)))) return *known;
+        auto entry = std::make_unique<TypeInfo>();
+        entry->name = T::kTypeName;
+        entry->type = typeid(T);
+        if constexpr (!std::is_same_v<T, typename T::Super>) entry->base = &Of<typename T::Super>();
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            entry->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        TypeInfo& added = Global().Add(std::move(entry));
+        if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
+            TypeBuilder<T> builder(added);
+            T::Describe(builder);
+        }
+        return added;
+    }();
+    return info;
+}
+
+/// Touches each type so that content can find it by name.
+template <class... T>
+void RegisterTypes() {
+    (TypeRegistry::Of<T>(), ...);
+}
+
+}  // namespace vm
+
+/// Declares a component class to the registry: its name, its base and its type entry.
+#define VM_COMPONENT(Class, Base)                                                   \
+public:                                                                             \
+    using Super = Base;                                                             \
+    static constexpr const char* kTypeName = #Class;                                \
+    const ::vm::TypeInfo& Type() const override { return ::vm::TypeRegistry::Of<Class>(); }
