@@ -39,8 +39,9 @@ std::optional<std::chrono::seconds> ParseOffset(const std::string& s) {
     return std::chrono::seconds(static_cast<long long>(*n * unit));
 }
 
-/// Text after the first `words` words of a line, trimmed; one surrounding pair of quotes removed.
-std::string RestAfter(const std::string& line, int words) {
+}  // namespace
+
+std::string ScriptDriver::RestAfter(const std::string& line, int words) {
     std::size_t i = 0;
     for (int w = 0; w < words; ++w) {
         i = line.find_first_not_of(" \t", i);
@@ -58,8 +59,6 @@ std::string RestAfter(const std::string& line, int words) {
         rest = rest.substr(1, rest.size() - 2);
     return rest;
 }
-
-}  // namespace
 
 std::vector<std::string> SplitCommand(const std::string& line) {
     std::vector<std::string> out;
@@ -90,6 +89,8 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
 ScriptDriver::~ScriptDriver() = default;
 
 void ScriptDriver::Add(const std::string& verb, Handler handler) { verbs_[verb] = std::move(handler); }
+
+void ScriptDriver::AddExpectation(const std::string& what, Handler handler) { expectations_[what] = std::move(handler); }
 
 int ScriptDriver::Run(std::istream& script) {
     std::string line;
@@ -306,6 +307,7 @@ std::string ScriptDriver::Expect(const Args& a, const std::string& line) {
         const bool active = o && o->activeInHierarchy();
         return active == (a[3] == "true") ? "" : a[2] + (active ? " is active" : " is not active");
     }
+    if (auto it = expectations_.find(what); it != expectations_.end()) return it->second(a, line);
     return "unknown expectation '" + what + "'";
 }
 

@@ -24,12 +24,20 @@ public:
     std::string Execute(const std::string& line);
 
     Engine& engine() { return *engine_; }
+    std::ostream& out() { return out_; }
+
+    using Args = std::vector<std::string>;
+    /// Runs a command: `args` are its words, `line` the whole line. Returns "" when it passed,
+    /// else what failed.
+    using Handler = std::function<std::string(const Args& args, const std::string& line)>;
+    /// Adds a command word; subsystems add their own vocabulary (app/driver/verbs/).
+    void Add(const std::string& verb, Handler handler);
+    /// Adds a check: `expect WHAT ...` runs `handler` with the expectation's words.
+    void AddExpectation(const std::string& what, Handler handler);
+    /// The text after the first `words` words of a line; one pair of surrounding quotes removed.
+    static std::string RestAfter(const std::string& line, int words);
 
 private:
-    using Args = std::vector<std::string>;
-    using Handler = std::function<std::string(const Args& args, const std::string& rest)>;
-
-    void Add(const std::string& verb, Handler handler);
     void AddBaseVocabulary();
     void Restart();
     std::string Expect(const Args& args, const std::string& rest);
@@ -41,6 +49,7 @@ private:
     std::ostream& out_;
     std::unique_ptr<Engine> engine_;
     std::map<std::string, Handler> verbs_;
+    std::map<std::string, Handler> expectations_;
     std::size_t callsPrinted_ = 0;  // `calls` prints from here
     std::size_t callsChecked_ = 0;  // `expect call` searches from here
 };

@@ -117,6 +117,15 @@ public:
         return *std::static_pointer_cast<Ref<T>>(slot);
     }
 
+    /// A plain game service with one instance per engine (no scene object), made on first use
+    /// and destroyed with the engine after every object.
+    template <class T>
+    T& Service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *std::static_pointer_cast<T>(slot);
+    }
+
     /// Called by GameObject when components or active flags change.
     void Register(Component& c);
     void Activate(GameObject& object);     // runs Awake/OnEnable of a staged object tree
@@ -162,6 +171,7 @@ private:
     std::optional<std::variant<std::string, int>> pendingScene_;
     float fixedAccumulator_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> singletons_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
 
 template <class T>
