@@ -67,14 +67,26 @@ void Engine::Step(float realSeconds) {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         ForEachLive([](Component& c) { c.FixedUpdate(); });
+        RunSystems(FramePhase::AfterFixedStep);
         time_.inFixedStep = false;
     }
 
     ForEachLive([](Component& c) { c.Update(); });
+    RunSystems(FramePhase::AfterUpdate);
     scheduler_.Run(time_);
     ForEachLive([](Component& c) { c.LateUpdate(); });
     ForEachLive([](Component& c) { c.OnGUI(); });
+    RunSystems(FramePhase::EndOfFrame);
     EndOfFrame();
+}
+
+void Engine::AddSystem(FramePhase phase, std::function<void(Engine&)> step) {
+    systems_.emplace_back(phase, std::move(step));
+}
+
+void Engine::RunSystems(FramePhase phase) {
+    for (std::size_t i = 0; i < systems_.size(); ++i)  // a system may add another
+        if (systems_[i].first == phase) systems_[i].second(*this);
 }
 
 void Engine::RunFor(float seconds, float frameSeconds) {

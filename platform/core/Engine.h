@@ -15,6 +15,7 @@
 #include "platform/store/KeyValueStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,13 @@ class Content;
 struct Scene {
     std::string name;
     int buildIndex = -1;
+};
+
+/// Points of the frame where engine systems (physics, tweens, audio) run their own step.
+enum class FramePhase {
+    AfterFixedStep,  ///< after each fixed step's FixedUpdate (physics)
+    AfterUpdate,     ///< after Update, before delayed calls and coroutines (tweens)
+    EndOfFrame,      ///< after the GUI passes, before destroys and scene loads (audio)
 };
 
 struct EngineDef {
@@ -126,6 +134,9 @@ public:
         return *std::static_pointer_cast<T>(slot);
     }
 
+    /// Runs `step` at `phase` of every frame, in the order systems were added.
+    void AddSystem(FramePhase phase, std::function<void(Engine&)> step);
+
     /// Called by GameObject when components or active flags change.
     void Register(Component& c);
     void Activate(GameObject& object);     // runs Awake/OnEnable of a staged object tree
@@ -172,6 +183,8 @@ private:
     float fixedAccumulator_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> singletons_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::pair<FramePhase, std::function<void(Engine&)>>> systems_;
+    void RunSystems(FramePhase phase);
 };
 
 template <class T>
