@@ -14,6 +14,7 @@
 #include "platform/native/NativeHost.h"
 #include "platform/store/KeyValueStore.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -183,7 +184,7 @@ private:
     float fixedAccumulator_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> singletons_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::vector<std::pair<FramePhase, std::function<void(Engine&)>>> systems_;
+    std::deque<std::pair<FramePhase, std::function<void(Engine&)>>> systems_;  // stable while one adds another
     void RunSystems(FramePhase phase);
 };
 
