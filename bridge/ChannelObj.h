@@ -94,7 +94,8 @@ struct ChannelObj {
 /// its default; a value of the wrong type or an unknown enumeration name takes the default with a log
 /// line. Returns true: a record is to be served from `fields`.
 /// Anything else (not JSON, or JSON that is not an object): logs, leaves `fields` untouched and returns
-/// false: the answer is dropped and no waiting callback is served. Never throws.
+/// false: the answer's content is dropped; the receiver still serves its oldest waiting request from
+/// the unchanged fields, so later answers stay matched to their requests. Never throws.
 bool ParseChannelAnswer(const std::string& info, ChannelObj& fields, Log& log);
 
 }  // namespace vm

@@ -69,6 +69,8 @@ public:
     static void Control(int name, const std::string& res, bool loop, float openTime, float duration);
     static void Control(int name, const std::string& res, bool loop);
     static void Control(int name, const std::string& res);
+    // Without it a literal resource would convert to the flag of Control(int, bool) and be lost.
+    static void Control(int name, const char* res) { Control(name, std::string(res)); }
     static void Control(int name, bool res);
     static void Control(int name);
 

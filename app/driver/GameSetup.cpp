@@ -1,10 +1,14 @@
 #include "app/driver/GameSetup.h"
 
 #include "bridge/BridgeTypes.h"
+#include "bridge/ads/AdTypes.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
 #include "platform/store/KeyValueStore.h"
+#include "shell/language/LanguageTypes.h"
+#include "shell/progress/ProgressTypes.h"
+#include "shell/sound/SoundTypes.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -17,6 +21,10 @@ namespace fs = std::filesystem;
 void RegisterGameTypes() {
     RegisterPlatformTypes();
     RegisterBridgeTypes();
+    RegisterProgressTypes();
+    RegisterLanguageTypes();
+    RegisterAdTypes();
+    RegisterSoundTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {

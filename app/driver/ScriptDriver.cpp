@@ -1,5 +1,8 @@
 #include "app/driver/ScriptDriver.h"
 
+#include "app/driver/verbs/LanguageVerbs.h"
+#include "app/driver/verbs/ProgressVerbs.h"
+#include "app/driver/verbs/SoundVerbs.h"
 #include "platform/content/Content.h"
 #include "platform/native/NativeHost.h"
 #include "platform/store/KeyValueStore.h"
@@ -84,6 +87,9 @@ std::vector<std::string> SplitCommand(const std::string& line) {
 ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
     engine_ = CreateGame(options_);
     AddBaseVocabulary();
+    AddProgressVerbs(*this);
+    AddLanguageVerbs(*this);
+    AddSoundVerbs(*this);
 }
 
 ScriptDriver::~ScriptDriver() = default;

@@ -25,10 +25,12 @@ std::optional<nlohmann::json> ReadJsonFile(const fs::path& file, Log& log) {
 
 bool ReadVec3(const nlohmann::json& j, glm::vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
+    glm::vec3 read;  // a bad element leaves `out` as it was
     for (std::size_t i = 0; i < 3; ++i) {
         if (!j[i].is_number()) return false;
-        out[static_cast<glm::length_t>(i)] = j[i].get<float>();
+        read[static_cast<glm::length_t>(i)] = j[i].get<float>();
     }
+    out = read;
     return true;
 }
 
@@ -61,7 +63,13 @@ struct Content::Build final : FieldContext {
         }
         return nullptr;
     }
-    void Defer(std::function<void()> link) override { links.push_back(std::move(link)); }
+    void Defer(std::function<void()> link) override {
+        // Links run after the whole file is built; their messages name the object that asked.
+        links.push_back([this, link = std::move(link), where = at] {
+            at = where;
+            link();
+        });
+    }
     void Warn(const std::string& what) override {
         content.engine_.log().Warning("content " + origin + ": " + at + ": " + what);
     }

@@ -38,6 +38,9 @@ std::string Clock::FormatLocal(TimePoint t) {
 
 std::optional<Clock::TimePoint> Clock::ParseLocal(std::string_view text) {
     if (text.size() != 19) return std::nullopt;
+    // sscanf's %d also takes a sign or spaces: every number must be plain digits.
+    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
     const std::string s(text);
     std::tm tm{};
     char sep = 0;
@@ -57,6 +60,9 @@ std::optional<Clock::TimePoint> Clock::ParseLocal(std::string_view text) {
     const std::time_t secs = std::mktime(&tm);
     if (secs == static_cast<std::time_t>(-1)) return std::nullopt;
     if (tm.tm_mday != asked.tm_mday) return std::nullopt;  // 31 February and the like
+    // The time point counts nanoseconds, which covers only about the years 1678 to 2261.
+    constexpr auto kLimit = std::chrono::duration_cast<std::chrono::seconds>(Duration::max()).count();
+    if (secs > kLimit || secs < -kLimit) return std::nullopt;
     return std::chrono::system_clock::from_time_t(secs);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/Engine.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/content/Content.h"
 #include "platform/native/NativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
@@ -22,6 +23,7 @@ Engine::Engine(EngineDef def)
       native_(def.native ? std::move(def.native) : std::make_unique<ScriptedNativeHost>()) {
     time_.fixedDeltaTime = def.fixedDeltaTime;
     content_ = std::make_unique<Content>(*this, def.contentDir);
+    audio_ = std::make_unique<Audio>(*this, std::move(def.audioBackend));
     MakeCurrent();
 }
 
@@ -181,7 +183,9 @@ void Engine::Activate(GameObject& object) {
         stack.pop_back();
         o->staged_ = false;
         tree.push_back(o);
-        for (Transform* c : o->transform_.children()) stack.push_back(&c->gameObject());
+        // Children pushed last first, so that callbacks follow the order of the file.
+        const auto& children = o->transform_.children();
+        for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back(&(*c)->gameObject());
     }
     // Awake everything first so that OnEnable and Start may rely on the whole tree.
     for (GameObject* o : tree) {
@@ -381,7 +385,10 @@ void Engine::ApplySceneLoad() {
     FlushDestroyed();
     fixedAccumulator_ = 0;
     scene_ = Scene{name, content_->BuildIndexOf(name)};
-    content_->BuildScene(name);
+    if (!content_->BuildScene(name)) {
+        log_.Error("Scene '" + name + "' couldn't be built: its file is unreadable");
+        return;
+    }
     sceneLoaded.Raise(scene_);
 }
 

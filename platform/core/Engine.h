@@ -2,6 +2,7 @@
 // scheduler, services and the frame loop. Tests create one Engine each.
 #pragma once
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Device.h"
 #include "platform/core/Event.h"
@@ -27,6 +28,7 @@
 
 namespace vm {
 
+class Audio;
 class Content;
 
 struct Scene {
@@ -45,6 +47,7 @@ struct EngineDef {
     std::filesystem::path contentDir{};        ///< folder with scenes/ and resources/; empty: none
     std::unique_ptr<KeyValueStore> store{};    ///< null: in memory
     std::unique_ptr<NativeHost> native{};      ///< null: a scripted host that answers nothing
+    std::unique_ptr<AudioBackend> audioBackend{};  ///< null: a null backend that records what plays
     Device device{};
     std::uint64_t seed = 1;
     bool manualClock = true;                   ///< false: follow the system clock
@@ -117,6 +120,7 @@ public:
     void SetNative(std::unique_ptr<NativeHost> native);
     NativeHost& native() { return *native_; }
     Content& content() { return *content_; }
+    Audio& audio() { return *audio_; }
 
     /// Per-engine slot for a game singleton (`BrawnManager::Instance` and the like).
     template <class T>
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<NativeHost> native_;
     std::unique_ptr<Content> content_;
+    std::unique_ptr<Audio> audio_;
     Scheduler scheduler_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -87,10 +87,12 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static bool Read(V& f, const nlohmann::json& j, FieldContext&) {
         if (!j.is_array() || j.size() != static_cast<std::size_t>(N)) return false;
+        V read;  // a bad element leaves the field as it was
         for (glm::length_t i = 0; i < N; ++i) {
             if (!j[static_cast<std::size_t>(i)].is_number()) return false;
-            f[i] = j[static_cast<std::size_t>(i)].get<float>();
+            read[i] = j[static_cast<std::size_t>(i)].get<float>();
         }
+        f = read;
         return true;
     }
     static std::string Show(const V& f) {

@@ -19,6 +19,7 @@ void Scheduler::Invoke(Component& target, const OperationInfo& op, double due, d
 }
 
 void Scheduler::Cancel(const Component& target, std::string_view op) {
+    ++cancels_;
     std::erase_if(calls_, [&](const auto& kv) {
         return kv.second.key == &target && (op.empty() || kv.second.op->name == op);
     });
@@ -81,18 +82,28 @@ bool Scheduler::Resume(Routine& r, const Time& time) {
 }
 
 void Scheduler::Run(const Time& time) {
-    // Delayed calls in due order; a call scheduled now for now runs in the next frame.
+    // Delayed calls in due order; a call scheduled during this phase (a repeat included) waits for
+    // the next frame, so each call runs at most once per frame.
     const std::uint64_t lastSeq = callSeq_;
-    while (!calls_.empty()) {
-        auto it = calls_.begin();
-        if (it->first.first > time.time) break;
-        if (it->first.second > lastSeq) break;
-        Call call = it->second;
-        calls_.erase(it);
+    auto it = calls_.begin();
+    while (it != calls_.end() && it->first.first <= time.time) {
+        if (it->first.second > lastSeq) {
+            ++it;
+            continue;
+        }
+        const auto key = it->first;
+        Call call = std::move(it->second);
+        it = calls_.erase(it);
         Component* target = call.target.get();
         if (!target || target->destroying()) continue;
-        if (call.repeat > 0) calls_.emplace(std::make_pair(time.time + call.repeat, ++callSeq_), call);
+        // The next due time counts from this one, not from now, so a late frame does not slow
+        // the rate down.
+        if (call.repeat > 0) calls_.emplace(std::make_pair(key.first + call.repeat, ++callSeq_), call);
+        const std::uint64_t cancels = cancels_;
         call.op->call(*target, {});
+        // Calls added meanwhile leave `it` valid; a cancel may not. Everything before `key` is
+        // done or new.
+        if (cancels != cancels_) it = calls_.upper_bound(key);
     }
 
     // Routines: index loop, since a resumed routine may start others.

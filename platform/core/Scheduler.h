@@ -61,6 +61,7 @@ private:
 
     std::map<std::pair<double, std::uint64_t>, Call> calls_;
     std::uint64_t callSeq_ = 0;
+    std::uint64_t cancels_ = 0;  // bumped by every Cancel, so Run knows when to re-find its place
     std::vector<Routine> routines_;
     CoroutineId nextRoutine_ = 0;
     CoroutineId running_ = 0;

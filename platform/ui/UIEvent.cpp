@@ -4,22 +4,37 @@
 
 namespace vm {
 
+namespace {
+
+void InvokeBound(const std::vector<UIBoundCall>& calls, const Value& arg) {
+    for (const UIBoundCall& b : calls) {
+        Component* c = b.target.get();
+        if (!c) continue;
+        if (const OperationInfo* op = c->Type().FindOperation(b.op)) op->call(*c, arg);
+        else c->log().Error("UI event: " + c->Type().name + " has no operation " + b.op);
+    }
+}
+
+}  // namespace
+
 void UIEvent::Invoke() const {
     const auto bound = bound_;
     const auto listeners = listeners_;  // a listener may rewire the event
-    for (const BoundCall& b : bound) {
-        Component* c = b.target.get();
-        if (!c) continue;
-        if (const OperationInfo* op = c->Type().FindOperation(b.op)) op->call(*c, {});
-        else c->log().Error("UI event: " + c->Type().name + " has no operation " + b.op);
-    }
+    InvokeBound(bound, {});
     for (const auto& fn : listeners) fn();
 }
 
-bool FieldTraits<UIEvent>::Read(UIEvent& f, const nlohmann::json& j, FieldContext& ctx) {
+void UIFloatEvent::Invoke(float value) const {
+    const auto bound = bound_;
+    const auto listeners = listeners_;
+    InvokeBound(bound, value);
+    for (const auto& fn : listeners) fn(value);
+}
+
+bool ReadBoundCalls(std::vector<UIBoundCall>& calls, const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_array()) return false;
-    f.bound().clear();
-    f.bound().resize(j.size());
+    calls.clear();
+    calls.resize(j.size());  // final size first: the deferred links point into the elements
     bool ok = true;
     for (std::size_t i = 0; i < j.size(); ++i) {
         const auto& call = j[i];
@@ -28,17 +43,15 @@ bool FieldTraits<UIEvent>::Read(UIEvent& f, const nlohmann::json& j, FieldContex
             ok = false;
             continue;
         }
-        f.bound()[i].op = call["op"].get<std::string>();
-        ctx.Defer([&f, i, &ctx, path = call["target"].get<std::string>(), type = call["type"].get<std::string>()] {
+        calls[i].op = call["op"].get<std::string>();
+        ctx.Defer([&calls, i, &ctx, path = call["target"].get<std::string>(), type = call["type"].get<std::string>()] {
             GameObject* o = ctx.ResolveObject(path);
             Component* c = o ? o->GetComponentByName(type) : nullptr;
             if (!c) ctx.Warn("event target " + type + " at '" + path + "' not found");
-            f.bound()[i].target = c;
+            calls[i].target = c;
         });
     }
     return ok;
 }
-
-std::string FieldTraits<UIEvent>::Show(const UIEvent& f) { return std::to_string(f.listenerCount()) + " listeners"; }
 
 }  // namespace vm

@@ -1,68 +1,19 @@
-// The plain data of the retained UI widgets: a text's string, an image's picture and colour, a
-// button's click, a scroll area's position, a canvas and its scaler. Layout, raycast and drawing
-// build on these.
+// The retained UI in one include: layout (RectTransform, Canvas, CanvasScaler, CanvasGroup), the
+// widgets (Text, Image, Button, Slider, ScrollRect), the UI raycast and the pointer events.
 #pragma once
 
-#include "platform/content/Picture.h"
-#include "platform/core/Component.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerHandlers.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIEvent.h"
-
-#include <glm/glm.hpp>
-#include <string>
-
-namespace vm {
-
-using Color = glm::vec4;
-
-class Text : public Component {
-    VM_COMPONENT(Text, Component)
-public:
-    static void Describe(TypeBuilder<Text>& t);
-    std::string text;
-    Color color{0, 0, 0, 1};
-    int fontSize = 14;
-};
-
-class Image : public Component {
-    VM_COMPONENT(Image, Component)
-public:
-    static void Describe(TypeBuilder<Image>& t);
-    Picture sprite;
-    Color color{1, 1, 1, 1};
-};
-
-class Button : public Component {
-    VM_COMPONENT(Button, Component)
-public:
-    static void Describe(TypeBuilder<Button>& t);
-    UIEvent onClick;
-    bool interactable = true;
-    /// A press as the pointer would make it: nothing when not interactable or not active.
-    void Click();
-};
-
-class ScrollRect : public Component {
-    VM_COMPONENT(ScrollRect, Component)
-public:
-    static void Describe(TypeBuilder<ScrollRect>& t);
-    /// 1 is the top, 0 the bottom.
-    float verticalNormalizedPosition = 1;
-};
-
-class Canvas : public Component {
-    VM_COMPONENT(Canvas, Component)
-public:
-    static void Describe(TypeBuilder<Canvas>& t);
-    int sortingOrder = 0;
-};
-
-class CanvasScaler : public Component {
-    VM_COMPONENT(CanvasScaler, Component)
-public:
-    static void Describe(TypeBuilder<CanvasScaler>& t);
-    glm::vec2 referenceResolution{1280, 720};
-    /// 0 matches the screen width, 1 its height.
-    float matchWidthOrHeight = 0;
-};
-
-}  // namespace vm
+#include "platform/ui/UILayout.h"
+#include "platform/ui/UIRaycast.h"
+#include "platform/ui/UIRect.h"

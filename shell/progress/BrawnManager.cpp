@@ -1,11 +1,26 @@
+// BrawnManager: lazy cached reads, write-through saves, the first start and the regeneration tick.
 #include "shell/progress/BrawnManager.h"
 
 #include "platform/core/Engine.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
 namespace vm {
 
 namespace {
+
 KeyValueStore& Store() { return Engine::Current().store(); }
+
+/// A stamp quoted in a log line; a hand-edited store may hold anything, so keep it short.
+std::string Quoted(const std::string& stamp) {
+    constexpr std::size_t kShown = 40;
+    return "'" + (stamp.size() > kShown ? stamp.substr(0, kShown) + "..." : stamp) + "'";
+}
+
 }  // namespace
 
 BrawnManager& BrawnManager::Instance() { return Engine::Current().Service<BrawnManager>(); }
@@ -39,7 +54,8 @@ void BrawnManager::AddBrawns(int brawnNum) { SetBrawns(Brawns() + brawnNum); }
 
 void BrawnManager::AddBrawnByTime(int brawnNum) {
     // Regeneration never climbs part of the way to the ceiling: a grant that would pass it is void.
-    if (Brawns() + brawnNum > BrawnsMax) return;
+    // Summed wide: the count comes from the store, which may have been edited by hand.
+    if (static_cast<long long>(Brawns()) + brawnNum > BrawnsMax) return;
     SetBrawns(brawns + brawnNum);
 }
 
@@ -89,7 +105,68 @@ void BrawnManager::SetSoundValue(float value) {
     Store().Save();
 }
 
-void BrawnManager::ChangeMusicValue(int value) { SetMusicValue(Store().GetFloat(MusicPPName) + static_cast<float>(value)); }
-void BrawnManager::ChangeSoundValue(int value) { SetSoundValue(Store().GetFloat(SoundPPName) + static_cast<float>(value)); }
+void BrawnManager::ChangeMusicValue(int value) {
+    SetMusicValue(Store().GetFloat(MusicPPName) + static_cast<float>(value));
+}
+
+void BrawnManager::ChangeSoundValue(int value) {
+    SetSoundValue(Store().GetFloat(SoundPPName) + static_cast<float>(value));
+}
+
+bool BrawnManager::RunFirstStart() {
+    KeyValueStore& store = Store();
+    if (store.GetInt(kFirstStartPPName) != 0) return false;
+    // The flag goes last: a run cut short is simply repeated at the next start.
+    SetBrawns(BrawnsMax);
+    SetGetBrawnsTime(Clock::FormatLocal(Engine::Current().clock().Now()));
+    SetLevels(1);
+    store.SetInt(kFirstStartPPName, 1);
+    store.Save();
+    return true;
+}
+
+RegenerationTick BrawnManager::TickRegeneration() {
+    Engine& engine = Engine::Current();
+    const Clock::TimePoint now = engine.clock().Now();
+    RegenerationTick tick;
+
+    const std::string stamp = GetBrawnsTime();
+    const std::optional<Clock::TimePoint> since = Clock::ParseLocal(stamp);
+    // Without a usable stamp nothing can be owed, so the interval starts again now. A stamp ahead
+    // of the clock (the clock was set back) would otherwise stall regeneration until the clock
+    // caught up, with a negative timer meanwhile.
+    const char* problem = !since ? (stamp.empty() ? "is missing" : "cannot be read")
+                          : now < *since ? "is ahead of the clock"
+                                         : nullptr;
+    if (problem) {
+        engine.log().Warning("BrawnManager: regeneration stamp " + Quoted(stamp) + " " + problem +
+                             "; restarting it now");
+        SetGetBrawnsTime(Clock::FormatLocal(now));
+        nextGetBrawnsTime = {};
+        return tick;
+    }
+
+    const Clock::Duration elapsed = now - *since;
+    tick.elapsed = elapsed;
+    tick.timerText = TimerText(elapsed);
+    // Compared before truncating: 300.5 s is past a 300 s interval.
+    if (elapsed > std::chrono::seconds(BrawnsTime)) {
+        const long long whole = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+        const int n = static_cast<int>(std::min<long long>(whole / BrawnsTime, INT_MAX));
+        const int before = Brawns();
+        AddBrawnByTime(n);
+        tick.added = Brawns() - before;
+        SetGetBrawnsTime(Clock::FormatLocal(now));
+        tick.refreshBrawns = true;
+    } else {
+        nextGetBrawnsTime = elapsed;
+    }
+    return tick;
+}
+
+std::string BrawnManager::TimerText(Clock::Duration elapsed) {
+    const long long whole = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+    return fmt::format("{}:{}", whole / 60 % 60, whole % 60);
+}
 
 }  // namespace vm

@@ -1,0 +1,82 @@
+// Dispatch costs of the engine core: a frame of many updating components, delayed calls by name
+// and messages by name. Each benchmark prints its cost per call as a time (ns).
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+
+#include <benchmark/benchmark.h>
+
+namespace vm {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// Seconds per call, printed with its unit ("12.3ns"), from calls made per iteration.
+benchmark::Counter PerCall(double callsPerIteration) {
+    return benchmark::Counter(callsPerIteration,
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+class Spinner : public Component {
+    VM_COMPONENT(Spinner, Component)
+public:
+    static void Describe(TypeBuilder<Spinner>& t) { t.op("spin", &Spinner::spin).op("add", &Spinner::add); }
+
+    void spin() { ++turns; }
+    void add(int n) { turns += static_cast<std::uint64_t>(n); }
+
+    std::uint64_t turns = 0;
+    float angle = 0;
+
+protected:
+    void Update() override { angle += 90.0f * kFrame; }
+};
+
+/// A component without operations, so that a message has to pass it by.
+class Bystander : public Component {
+    VM_COMPONENT(Bystander, Component)
+};
+
+// One frame of `range(0)` objects with one updating component each. The per-Update figure is the
+// whole frame divided by the components, so the other passes (fixed, late, GUI) are included.
+void BM_FrameOfUpdatingComponents(benchmark::State& state) {
+    const auto objects = static_cast<int>(state.range(0));
+    Engine engine;
+    for (int i = 0; i < objects; ++i) engine.CreateObject("Spinner").AddComponent<Spinner>();
+    engine.Step(kFrame);  // runs every Start once, outside the measurement
+    for (auto _ : state) engine.Step(kFrame);
+    state.counters["per_update"] = PerCall(objects);
+}
+BENCHMARK(BM_FrameOfUpdatingComponents)->Arg(1000)->Arg(10000);
+
+// `range(0)` delayed calls by name with no delay, and the frame that runs them.
+void BM_InvokeByName(benchmark::State& state) {
+    const auto calls = static_cast<int>(state.range(0));
+    Engine engine;
+    auto* spinner = engine.CreateObject("Spinner").AddComponent<Spinner>();
+    engine.Step(kFrame);
+    for (auto _ : state) {
+        for (int i = 0; i < calls; ++i) spinner->Invoke("spin", 0);
+        engine.Step(kFrame);
+    }
+    if (spinner->turns != static_cast<std::uint64_t>(calls) * state.iterations())
+        state.SkipWithError("delayed calls were lost");
+    state.counters["per_call"] = PerCall(calls);
+}
+BENCHMARK(BM_InvokeByName)->Arg(1000);
+
+// A message by name to an object of three components, one of which has the operation.
+void BM_SendMessage(benchmark::State& state) {
+    Engine engine;
+    GameObject& cat = engine.CreateObject("Cat");
+    cat.AddComponent<Bystander>();
+    cat.AddComponent<Spinner>();
+    cat.AddComponent<Bystander>();
+    const Value arg = state.range(0) ? Value(3) : Value();
+    const char* op = state.range(0) ? "add" : "spin";
+    for (auto _ : state) benchmark::DoNotOptimize(cat.SendMessage(op, arg));
+    state.counters["per_call"] = PerCall(1);
+}
+BENCHMARK(BM_SendMessage)->ArgName("withInt")->Arg(0)->Arg(1);
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,24 @@
+// The rocking of an ad button: its swing data. The swing itself waits for the tween layer.
+#pragma once
+
+#include "platform/core/Component.h"
+
+#include <glm/vec3.hpp>
+
+namespace vm {
+
+class AdBtnAnime : public Component {
+    VM_COMPONENT(AdBtnAnime, Component)
+public:
+    static void Describe(TypeBuilder<AdBtnAnime>& t);
+
+    /// Euler angles, degrees, the swing reaches before it turns back.
+    static constexpr glm::vec3 kSwingDegrees{0, 0, 20};
+
+    float fadeTime = 1.0f;  ///< seconds of one swing, real time (the time scale does not slow it)
+
+    // Not animated yet: the swing (linear ease, yoyo loop, time-scale independent) is started
+    // in Start once the engine has its tween layer; until then the button stands still.
+};
+
+}  // namespace vm

@@ -1,0 +1,121 @@
+// Ad slot numbers, native service calls and the facade's helpers.
+#include "bridge/ads/AdShow.h"
+
+#include "bridge/ClientIde.h"
+#include "platform/core/Engine.h"
+#include "shell/language/LanguageManager.h"
+
+#include <ctime>
+#include <fmt/format.h>
+
+namespace vm {
+
+namespace {
+
+struct AdShowState {
+    int adNum = 0;
+};
+
+void Slot(const char* number, bool test = false) {
+    ClientIdeSystem::Control(ClientIde::Native, number, test);
+}
+
+void DebugLog(const std::string& line) {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->log().Debug(line);
+}
+
+std::chrono::year_month_day LocalDate(Clock::TimePoint t) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return std::chrono::year{local.tm_year + 1900} /
+           std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+           std::chrono::day{static_cast<unsigned>(local.tm_mday)};
+}
+
+std::string DateText(std::chrono::year_month_day d) {
+    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                       static_cast<unsigned>(d.day()));
+}
+
+}  // namespace
+
+int& AdShow::adNum() { return Engine::Current().Service<AdShowState>().adNum; }
+
+void AdShow::AdCom() { Slot("101"); }
+void AdShow::AdPause() {
+    AdCom();
+    ClientIdeSystem::Control(ClientIde::Interstitial, true);
+}
+void AdShow::AdLoad() { Slot("102"); }
+void AdShow::AdLoadEnd() { Slot("144"); }
+void AdShow::AdWin() { Slot("103", true); }
+void AdShow::AdLost() { Slot("104", true); }
+void AdShow::AdLevelChoose() { Slot("105"); }
+void AdShow::AdHome() { Slot("106"); }
+void AdShow::AdOther() { Slot("107"); }
+void AdShow::AdInGame() { Slot("108"); }
+void AdShow::AdInGamePause() { Slot("109"); }
+void AdShow::AdStartToGame() { Slot("110"); }
+
+void AdShow::AdQuit() { ClientIdeSystem::Control(ClientIde::Quit); }
+void AdShow::AdLogout() { ClientIdeSystem::Control(ClientIde::Logout); }
+void AdShow::AdYscl() { ClientIdeSystem::Control(ClientIde::Yscl); }
+void AdShow::AdMore() { ClientIdeSystem::Control(ClientIde::MoreExciting); }
+void AdShow::AdSideBar() { ClientIdeSystem::Control(ClientIde::onSideBar); }
+void AdShow::AdVibLong() { ClientIdeSystem::Control(ClientIde::vibLong); }
+void AdShow::AdVibShort() { ClientIdeSystem::Control(ClientIde::vibShort); }
+
+void AdShow::AdAlert(const std::string& ch, const std::string& en) {
+    ClientIdeSystem::Control(ClientIde::Alert, AdFanYi(ch, en));
+}
+
+void AdShow::AdQuitFrom(Action action, Action exitAction) {
+    ClientIdeSystem::Control(
+        ClientIde::ChannelInfo,
+        ClientIdeSystem::ChannelCallback(
+            [action = std::move(action), exitAction = std::move(exitAction)](ChannelObj c) {
+                const Action& chosen = c.showExit ? action : exitAction;
+                if (chosen) chosen();
+            }));
+}
+
+void AdShow::AdIsOppo(Action action) {
+    ClientIdeSystem::Control(ClientIde::ChannelInfo,
+                             ClientIdeSystem::ChannelCallback([action = std::move(action)](ChannelObj c) {
+                                 DebugLog(ChannelName(c.initChannel));
+                                 if (c.initChannel == Channel::oppo && action) action();
+                             }));
+}
+
+void AdShow::AdDesktop(Action istrue, Action isfalse) {
+    ClientIdeSystem::Control(
+        ClientIde::installShortcut,
+        ClientIdeSystem::BoolCallback([istrue = std::move(istrue), isfalse = std::move(isfalse)](bool done) {
+            if (done) {
+                if (istrue) istrue();
+                DebugLog("创建桌面图标成功!");
+            } else {
+                if (isfalse) isfalse();
+                DebugLog("创建桌面图标失败!");
+            }
+        }));
+}
+
+std::string AdShow::AdFanYi(const std::string& ch, const std::string& en) {
+    return LanguageManager::mLanguage() == Language::Chinese ? ch : en;
+}
+
+int AdShow::AdDayDiff(Clock::TimePoint dateStart, Clock::TimePoint dateEnd) {
+    const auto start = LocalDate(dateStart);
+    const auto end = LocalDate(dateEnd);
+    const int days = static_cast<int>((std::chrono::sys_days{end} - std::chrono::sys_days{start}).count());
+    DebugLog(DateText(end) + "-" + DateText(start) + "=" + std::to_string(days));
+    return days;
+}
+
+void AdShow::rewardedVideo(const std::string& purpose, ClientIdeSystem::BoolCallback callback, bool test) {
+    ClientIdeSystem::Control(ClientIde::Video, purpose, test, std::move(callback));
+}
+
+}  // namespace vm

@@ -1,0 +1,6 @@
+// Makes the advertising components known to content by name.
+#pragma once
+
+namespace vm {
+void RegisterAdTypes();
+}

@@ -1,0 +1,10 @@
+#include "shell/sound/SoundTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "shell/sound/BKMusic.h"
+
+namespace vm {
+
+void RegisterSoundTypes() { RegisterTypes<BKMusic>(); }
+
+}  // namespace vm

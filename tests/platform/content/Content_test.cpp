@@ -1,0 +1,272 @@
+// Building objects from content: field binding of each bindable type, links by path, reports of
+// bad content with file and path, inactive objects, templates by resource path.
+#include "platform/content/Content.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "tests/platform/core/Recorder.h"
+#include "tests/platform/core/TempContent.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+using test::Journal;
+using test::Lines;
+using test::Recorder;
+using test::TempContent;
+using Json = nlohmann::json;
+
+class ProbeTarget : public Component {
+    VM_COMPONENT(ProbeTarget, Component)
+};
+
+class FieldProbe : public Component {
+    VM_COMPONENT(FieldProbe, Component)
+public:
+    static void Describe(TypeBuilder<FieldProbe>& t) {
+        t.field("flag", &FieldProbe::flag)
+            .field("count", &FieldProbe::count)
+            .field("speed", &FieldProbe::speed)
+            .field("title", &FieldProbe::title)
+            .field("offset", &FieldProbe::offset)
+            .field("levels", &FieldProbe::levels)
+            .field("target", &FieldProbe::target)
+            .field("probe", &FieldProbe::probe)
+            .field("route", &FieldProbe::route)
+            .field("probes", &FieldProbe::probes);
+    }
+
+    bool flag = false;
+    int count = 7;
+    float speed = 1.5f;
+    std::string title = "none";
+    glm::vec3 offset{1, 2, 3};
+    std::vector<int> levels{4, 5};
+    Ref<GameObject> target;
+    Ref<ProbeTarget> probe;
+    std::vector<Ref<GameObject>> route;
+    std::vector<Ref<ProbeTarget>> probes;
+};
+
+/// The text of every bound field, as the driver reads it.
+std::map<std::string, std::string> Shown(const Component& c) {
+    std::map<std::string, std::string> out;
+    for (const FieldInfo& f : c.Type().fields) out[f.name] = f.show(c);
+    return out;
+}
+
+Json Object(const std::string& name, Json components = Json::array(), Json children = Json::array()) {
+    return {{"name", name}, {"components", std::move(components)}, {"children", std::move(children)}};
+}
+
+class Files {
+public:
+    Files() {
+        RegisterTypes<Recorder, FieldProbe, ProbeTarget>();
+        content.Build({"Level"});
+    }
+    std::unique_ptr<Engine> Start() {
+        return std::make_unique<Engine>(EngineDef{.contentDir = content.dir()});
+    }
+    TempContent content;
+};
+
+TEST(Content, BindsEveryFieldTypeAndResolvesLinksInTheScene) {
+    Files files;
+    const Json fields = {
+        {"flag", true},
+        {"count", -3},
+        {"speed", 2},
+        {"title", "Cat"},
+        {"offset", {0.5, -1, 4}},
+        {"levels", {3, 1, 2}},
+        {"target", "Root/Arm/Hand"},
+        {"probe", "Other"},
+        {"route", {"Other", "Root/Arm", "Root"}},
+        {"probes", {"Root/Arm", "Other"}},
+    };
+    files.content.Scene("Level",
+                        Json::array({Object("Root", {{{"type", "FieldProbe"}, {"fields", fields}}},
+                                            {Object("Arm", {{{"type", "ProbeTarget"}}}, {Object("Hand")})}),
+                                     Object("Other", {{{"type", "ProbeTarget"}}})}));
+    auto engine = files.Start();
+    ASSERT_TRUE(engine->content().BuildScene("Level"));
+
+    GameObject* root = engine->Find("Root");
+    ASSERT_NE(root, nullptr);
+    const FieldProbe* p = root->GetComponent<FieldProbe>();
+    ASSERT_NE(p, nullptr);
+    GameObject* arm = engine->Find("Arm");
+    GameObject* other = engine->Find("Other");
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->count, -3);
+    EXPECT_EQ(p->speed, 2.0f);
+    EXPECT_EQ(p->title, "Cat");
+    EXPECT_EQ(p->offset, glm::vec3(0.5f, -1, 4));
+    EXPECT_EQ(p->levels, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(p->target.get(), engine->Find("Hand"));
+    EXPECT_EQ(p->probe.get(), other->GetComponent<ProbeTarget>());
+    EXPECT_EQ(p->route, (std::vector<Ref<GameObject>>{other, arm, root}));
+    EXPECT_EQ(p->probes, (std::vector<Ref<ProbeTarget>>{arm->GetComponent<ProbeTarget>(),
+                                                        other->GetComponent<ProbeTarget>()}));
+    EXPECT_FALSE(engine->log().Contains("content"));
+}
+
+TEST(Content, TemplateLinksStartBelowItsRootAndPointIntoEachInstance) {
+    Files files;
+    files.content.Write(
+        "resources/Props/Box.json",
+        Object("Box",
+               {{{"type", "ProbeTarget"}},
+                {{"type", "FieldProbe"},
+                 {"fields", {{"target", "Lid/Knob"}, {"probe", "."}, {"route", {".", "Lid"}}}}}},
+               {Object("Lid", Json::array(), {Object("Knob")})}));
+    auto engine = files.Start();
+    GameObject& shelf = engine->CreateObject("Shelf");
+
+    GameObject* first = engine->content().Instantiate("Props/Box", &shelf.transform());
+    GameObject* second = engine->content().Instantiate("Props/Box");
+
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->transform().parent(), &shelf.transform());
+    for (GameObject* box : {first, second}) {
+        const FieldProbe* p = box->GetComponent<FieldProbe>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->target.get(), &box->transform().Find("Lid/Knob")->gameObject());
+        EXPECT_EQ(p->probe.get(), box->GetComponent<ProbeTarget>());
+        EXPECT_EQ(p->route, (std::vector<Ref<GameObject>>{box, &box->transform().Find("Lid")->gameObject()}));
+    }
+    EXPECT_FALSE(engine->log().Contains("content"));
+}
+
+TEST(Content, WakesABuiltTreeWholeAndInFileOrder) {
+    Files files;
+    const Json recorder = Json::array({{{"type", "Recorder"}}});
+    files.content.Write(
+        "resources/Props/Rack.json",
+        Object("Rack", recorder, {Object("A", recorder, {Object("A1", recorder)}), Object("B", recorder)}));
+    Journal::Reset({"FixedUpdate", "Update", "LateUpdate", "OnGUI"});
+    auto engine = files.Start();
+
+    ASSERT_NE(engine->content().Instantiate("Props/Rack"), nullptr);
+    engine->Step(1.0f / 60);
+
+    EXPECT_EQ(Journal::Get().lines,
+              (Lines{"Rack.Awake", "A.Awake", "A1.Awake", "B.Awake", "Rack.OnEnable", "A.OnEnable",
+                     "A1.OnEnable", "B.OnEnable", "Rack.Start", "A.Start", "A1.Start", "B.Start"}));
+}
+
+TEST(Content, ReportsUnknownTypesFieldsAndLinksWithFileAndPathAndStillBuilds) {
+    Files files;
+    files.content.Scene(
+        "Level",
+        Json::array(
+            {Object("Root",
+                    {{{"type", "Nope"}}, {{"type", "FieldProbe"}, {"fields", {{"zzz", 1}, {"count", 4}}}}},
+                    {Object("Arm", {{{"type", "FieldProbe"},
+                                     {"fields", {{"target", "Nowhere"}, {"probe", "Root"}}}}})}),
+             {{"name", "Tail"}, {"colour", "red"}, {"transform", {{"position", {1, "x", 3}}}}}}));
+    auto engine = files.Start();
+    ASSERT_TRUE(engine->content().BuildScene("Level"));
+
+    for (const char* line : {
+             "content scenes/Level.json: Root: unknown component type 'Nope'",
+             "content scenes/Level.json: Root: FieldProbe: unknown field 'zzz'",
+             "content scenes/Level.json: Root/Arm: no object at path 'Nowhere'",
+             "content scenes/Level.json: Root/Arm: no ProbeTarget at path 'Root'",
+             "content scenes/Level.json: Tail: unknown key 'colour'",
+             "content scenes/Level.json: Tail: bad position",
+         }) {
+        EXPECT_TRUE(engine->log().Contains(line)) << line;
+    }
+    GameObject* root = engine->Find("Root");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->GetComponent<FieldProbe>(), nullptr);
+    EXPECT_EQ(root->GetComponent<FieldProbe>()->count, 4);
+    EXPECT_EQ(root->components().size(), 1u);
+    ASSERT_NE(engine->Find("Arm"), nullptr);
+    ASSERT_NE(engine->Find("Tail"), nullptr);
+    EXPECT_EQ(engine->Find("Tail")->transform().localPosition, glm::vec3(0));
+}
+
+TEST(Content, ValueOfTheWrongFormIsReportedAndTheDefaultKept) {
+    struct Case {
+        const char* field;
+        Json value;
+    };
+    const Case cases[] = {
+        {"flag", "yes"},   {"count", 2.5},         {"count", "3"},          {"speed", "fast"},
+        {"title", 12},     {"offset", {1, 2}},     {"offset", {9, "x", 3}}, {"offset", 1},
+        {"levels", 3},     {"levels", {{"a", 1}}}, {"target", 5},           {"probe", true},
+        {"route", "Root"}, {"probes", {{"x", 1}}},
+    };
+    Files files;
+    auto engine = files.Start();
+    const FieldProbe fresh;
+    const auto defaults = Shown(fresh);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value.dump());
+        const std::size_t mark = engine->log().Written();
+        const Json box = Object("Box", {{{"type", "FieldProbe"}, {"fields", {{c.field, c.value}}}}});
+
+        GameObject* built = engine->content().InstantiateJson(box, nullptr, "Bad.json");
+
+        ASSERT_NE(built, nullptr);
+        const FieldProbe* p = built->GetComponent<FieldProbe>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(Shown(*p), defaults);
+        EXPECT_EQ(engine->log().Since(mark),
+                  std::vector<std::string>{"content Bad.json: Box: FieldProbe." + std::string(c.field) +
+                                           ": value of the wrong form, default kept"});
+    }
+}
+
+TEST(Content, InactiveObjectsAndDisabledComponentsWaitForActivation) {
+    Files files;
+    files.content.Scene("Level", Json::array({{{"name", "Door"},
+                                               {"active", false},
+                                               {"components", {{{"type", "Recorder"}}}},
+                                               {"children", {Object("Hinge", {{{"type", "Recorder"}}})}}},
+                                              Object("Lamp", {{{"type", "Recorder"}, {"enabled", false}}})}));
+    Journal::Reset({"FixedUpdate", "Update", "LateUpdate", "OnGUI"});
+    auto engine = files.Start();
+    ASSERT_TRUE(engine->content().BuildScene("Level"));
+    engine->RunFrames(2);
+    EXPECT_EQ(engine->Find("Door"), nullptr);
+    EXPECT_EQ(engine->Find("Hinge"), nullptr);
+    const auto all = engine->FindObjectsOfType<Recorder>(true);
+    ASSERT_EQ(all.size(), 3u);
+    Journal::Mark("|");
+
+    all[0]->gameObject().SetActive(true);
+    all[2]->SetEnabled(true);
+    engine->Step(1.0f / 60);
+
+    EXPECT_EQ(Journal::Get().lines,
+              (Lines{"Lamp.Awake", "|", "Door.Awake", "Door.OnEnable", "Hinge.Awake", "Hinge.OnEnable",
+                     "Lamp.OnEnable", "Lamp.Start", "Door.Start", "Hinge.Start"}));
+}
+
+TEST(Content, MissingOrEscapingTemplatePathIsLoggedAndGivesNull) {
+    Files files;
+    const Json box = Object("Secret");
+    files.content.Write("secret.json", box);  // outside resources/: never reachable by path
+    files.content.Write("resources/UI/Panel.json", box);
+    const std::string absolute = (files.content.dir() / "secret").string();
+    const std::string cases[] = {"UI/Missing", "../secret",          "UI/../../secret",
+                                 absolute,     "UI\\..\\..\\secret", ""};
+    auto engine = files.Start();
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(engine->content().Instantiate(path), nullptr);
+        EXPECT_TRUE(engine->log().Contains("resource " + path + " not found"));
+    }
+    EXPECT_EQ(engine->Find("Secret"), nullptr);
+    EXPECT_NE(engine->content().Instantiate("UI/Panel"), nullptr);
+}
+
+}  // namespace
+}  // namespace vm
