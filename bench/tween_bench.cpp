@@ -13,7 +13,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 benchmark::Counter PerTween(double tweens) {
-    return benchmark::Counter(tweens, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(tweens,
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // `range(0)` float tweens that never end (yoyo loops), each with its own ease, stepped one frame
@@ -25,7 +26,8 @@ void BM_FrameOfRunningFloatTweens(benchmark::State& state) {
     std::vector<float> values(count);
     for (std::size_t i = 0; i < count; ++i) {
         float* v = &values[i];
-        tweens.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f + 0.001f * static_cast<float>(i % 500))
+        const float duration = 0.5f + 0.001f * static_cast<float>(i % 500);
+        tweens.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, duration)
             .SetEase(i % 2 ? Ease::OutQuad : Ease::OutBounce)
             .SetLoops(-1, LoopType::Yoyo);
     }
@@ -49,7 +51,11 @@ void BM_FrameOfLoopingSequences(benchmark::State& state) {
         auto make = [&tweens, v](float end, float duration) -> Tween& {
             return tweens.To([v] { return *v; }, [v](float x) { *v = x; }, end, duration);
         };
-        tweens.NewSequence().Append(make(1.5f, 0.1f)).Append(make(0.8f, 0.12f)).Append(make(1.0f, 0.1f)).SetLoops(-1);
+        tweens.NewSequence()
+            .Append(make(1.5f, 0.1f))
+            .Append(make(0.8f, 0.12f))
+            .Append(make(1.0f, 0.1f))
+            .SetLoops(-1);
     }
     engine.Step(kFrame);
     for (auto _ : state) {

@@ -7,8 +7,8 @@
 namespace vm {
 
 void RegisterPlatformTypes() {
-    RegisterTypes<Camera, AudioSource, RectTransform, Canvas, CanvasScaler, CanvasGroup, Text, Image, Button, Slider,
-                  ScrollRect>();
+    RegisterTypes<Camera, AudioSource, RectTransform, Canvas, CanvasScaler, CanvasGroup, Text, Image, Button,
+                  Slider, ScrollRect>();
 }
 
 }  // namespace vm

@@ -66,7 +66,7 @@ Sequence& Sequence::Append(Tween& tween) {
 }
 
 Sequence& Sequence::Join(Tween& tween) {
-    if (CanAdd(tween, "Join")) Place(duration_, tween);
+    if (CanAdd(tween, "Join")) Place(lastPlaced_, tween);
     return *this;
 }
 

@@ -32,7 +32,9 @@ public:
     using Tween::SetEase;
     Sequence& SetEase(Ease ease, EaseParams params = {}) { return Self(Tween::SetEase(ease, params)); }
     Sequence& SetDelay(float seconds) { return Self(Tween::SetDelay(seconds)); }
-    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) { return Self(Tween::SetLoops(loops, type)); }
+    Sequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        return Self(Tween::SetLoops(loops, type));
+    }
     Sequence& SetUpdate(bool ignoreTimeScale) { return Self(Tween::SetUpdate(ignoreTimeScale)); }
     Sequence& SetTarget(const Object& target) { return Self(Tween::SetTarget(target)); }
     Sequence& SetTarget(const Transform& target) { return Self(Tween::SetTarget(target)); }

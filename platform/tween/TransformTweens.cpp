@@ -31,8 +31,8 @@ void ShortestTurn(const glm::vec3& start, glm::vec3& end) {
 Tweener<float>& ScaleAxis(Transform& t, int axis, float end, float duration) {
     Transform* at = &t;
     return Make(
-        t, [at, axis] { return at->localScale[axis]; }, [at, axis](float v) { at->localScale[axis] = v; }, end,
-        duration);
+        t, [at, axis] { return at->localScale[axis]; },
+        [at, axis](float v) { at->localScale[axis] = v; }, end, duration);
 }
 
 Tweener<float>& MoveAxis(Transform& t, int axis, float end, float duration) {
@@ -50,11 +50,12 @@ Tweener<float>& MoveAxis(Transform& t, int axis, float end, float duration) {
 Tweener<float>& LocalMoveAxis(Transform& t, int axis, float end, float duration) {
     Transform* at = &t;
     return Make(
-        t, [at, axis] { return at->localPosition[axis]; }, [at, axis](float v) { at->localPosition[axis] = v; },
-        end, duration);
+        t, [at, axis] { return at->localPosition[axis]; },
+        [at, axis](float v) { at->localPosition[axis] = v; }, end, duration);
 }
 
-Tweener<glm::vec3>& RotateEuler(Transform& t, const glm::vec3& euler, float duration, RotateMode mode, bool local) {
+Tweener<glm::vec3>& RotateEuler(Transform& t, const glm::vec3& euler, float duration, RotateMode mode,
+                                bool local) {
     Transform* at = &t;
     if (mode == RotateMode::Fast || mode == RotateMode::FastBeyond360) {
         auto& tween = local ? Make(
@@ -92,7 +93,10 @@ Tweener<glm::vec3>& DOScale(Transform& t, const glm::vec3& end, float duration) 
         t, [at] { return at->localScale; }, [at](const glm::vec3& v) { at->localScale = v; }, end, duration);
 }
 
-Tweener<glm::vec3>& DOScale(Transform& t, float end, float duration) { return DOScale(t, glm::vec3(end), duration); }
+Tweener<glm::vec3>& DOScale(Transform& t, float end, float duration) {
+    return DOScale(t, glm::vec3(end), duration);
+}
+
 Tweener<float>& DOScaleX(Transform& t, float end, float duration) { return ScaleAxis(t, 0, end, duration); }
 Tweener<float>& DOScaleY(Transform& t, float end, float duration) { return ScaleAxis(t, 1, end, duration); }
 Tweener<float>& DOScaleZ(Transform& t, float end, float duration) { return ScaleAxis(t, 2, end, duration); }
@@ -110,18 +114,26 @@ Tweener<float>& DOMoveZ(Transform& t, float end, float duration) { return MoveAx
 Tweener<glm::vec3>& DOLocalMove(Transform& t, const glm::vec3& end, float duration) {
     Transform* at = &t;
     return Make(
-        t, [at] { return at->localPosition; }, [at](const glm::vec3& v) { at->localPosition = v; }, end, duration);
+        t, [at] { return at->localPosition; }, [at](const glm::vec3& v) { at->localPosition = v; }, end,
+        duration);
 }
 
-Tweener<float>& DOLocalMoveX(Transform& t, float end, float duration) { return LocalMoveAxis(t, 0, end, duration); }
-Tweener<float>& DOLocalMoveY(Transform& t, float end, float duration) { return LocalMoveAxis(t, 1, end, duration); }
-Tweener<float>& DOLocalMoveZ(Transform& t, float end, float duration) { return LocalMoveAxis(t, 2, end, duration); }
+Tweener<float>& DOLocalMoveX(Transform& t, float end, float duration) {
+    return LocalMoveAxis(t, 0, end, duration);
+}
+Tweener<float>& DOLocalMoveY(Transform& t, float end, float duration) {
+    return LocalMoveAxis(t, 1, end, duration);
+}
+Tweener<float>& DOLocalMoveZ(Transform& t, float end, float duration) {
+    return LocalMoveAxis(t, 2, end, duration);
+}
 
 Tweener<glm::vec3>& DORotate(Transform& t, const glm::vec3& eulerDegrees, float duration, RotateMode mode) {
     return RotateEuler(t, eulerDegrees, duration, mode, false);
 }
 
-Tweener<glm::vec3>& DOLocalRotate(Transform& t, const glm::vec3& eulerDegrees, float duration, RotateMode mode) {
+Tweener<glm::vec3>& DOLocalRotate(Transform& t, const glm::vec3& eulerDegrees, float duration,
+                                  RotateMode mode) {
     return RotateEuler(t, eulerDegrees, duration, mode, true);
 }
 
@@ -134,7 +146,8 @@ Tweener<glm::quat>& DORotateQuaternion(Transform& t, const glm::quat& end, float
 Tweener<glm::quat>& DOLocalRotateQuaternion(Transform& t, const glm::quat& end, float duration) {
     Transform* at = &t;
     return Make(
-        t, [at] { return at->localRotation; }, [at](const glm::quat& q) { at->localRotation = q; }, end, duration);
+        t, [at] { return at->localRotation; }, [at](const glm::quat& q) { at->localRotation = q; }, end,
+        duration);
 }
 
 }  // namespace vm

@@ -45,9 +45,10 @@ private:
 /// transform helpers or `Tweens::NewSequence`, it plays from the next tween step on, captures
 /// its start value when it starts (after its delay), and is killed and forgotten once complete.
 ///
-/// A `Tween&` stays valid until the tween step after it completes or is killed; keep a TweenRef
-/// to refer to it for longer. Options change timing only until the tween starts or joins a
-/// sequence; the setters return the tween so that calls chain.
+/// A `Tween&` stays valid until the end of the tween step in which it completes or is killed
+/// (the next step, for a kill outside one); keep a TweenRef to refer to it for longer. Timing
+/// options change only until the tween starts or joins a sequence; the setters return the tween
+/// so that calls chain.
 class Tween {
 public:
     using Callback = std::function<void()>;
@@ -67,7 +68,8 @@ public:
     /// inside a sequence and become 1 there.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     /// true: runs on real time and ignores the time scale (a paused game still animates);
-    /// false (default): runs on game time and stands still at time scale 0.
+    /// false (default): runs on game time and stands still at time scale 0. Inside a sequence
+    /// only the sequence's own setting counts.
     Tween& SetUpdate(bool ignoreTimeScale);
     /// The object the tween animates: once it is destroyed the tween is killed silently, without
     /// touching it or calling any callback. A transform's tweens belong to its game object.

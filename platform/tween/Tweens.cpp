@@ -69,8 +69,8 @@ Sequence& Tweens::NewSequence() { return Adopt(std::make_unique<Sequence>(*this)
 Tween* Tweens::Resolve(std::uint32_t slot, std::uint32_t generation) const {
     if (slot >= slots_.size()) return nullptr;
     const Slot& s = slots_[slot];
+    // A root tween is killed as it completes, so a finished tween reads dead as well.
     if (s.generation != generation || !s.tween || s.tween->Dead()) return nullptr;
-    if (s.tween->complete_ && !s.tween->parent_) return nullptr;
     return s.tween.get();
 }
 

@@ -49,12 +49,14 @@ public:
         requires std::invocable<G&> && Tweenable<GetterValue<G>> && std::invocable<S&, const GetterValue<G>&>
     Tweener<GetterValue<G>>& To(G getter, S setter, GetterValue<G> end, float duration) {
         using T = GetterValue<G>;
-        return Adopt(std::make_unique<Tweener<T>>(*this, std::move(getter), std::move(setter), end, duration));
+        return Adopt(
+            std::make_unique<Tweener<T>>(*this, std::move(getter), std::move(setter), end, duration));
     }
 
     template <class G, class S>
         requires std::invocable<G&> && Tweenable<GetterValue<G>> && std::invocable<S&, const GetterValue<G>&>
-    Tweener<GetterValue<G>>& To(const Object& target, G getter, S setter, GetterValue<G> end, float duration) {
+    Tweener<GetterValue<G>>& To(const Object& target, G getter, S setter, GetterValue<G> end,
+                                float duration) {
         auto& t = To(std::move(getter), std::move(setter), end, duration);
         t.SetTarget(target);
         return t;

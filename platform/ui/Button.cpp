@@ -6,7 +6,9 @@
 namespace vm {
 
 void Button::Describe(TypeBuilder<Button>& t) {
-    t.field("onClick", &Button::onClick).field("interactable", &Button::interactable).op("Click", &Button::Click);
+    t.field("onClick", &Button::onClick)
+        .field("interactable", &Button::interactable)
+        .op("Click", &Button::Click);
 }
 
 bool Button::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }

@@ -46,7 +46,8 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder(Engine& engine) {
     const auto key = [](const Canvas* c) {
         return std::pair(c->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0, c->sortingOrder);
     };
-    std::stable_sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
     return roots;
 }
 
@@ -65,17 +66,22 @@ float CanvasScaler::ScaleFactorFor(glm::vec2 screen) const {
         return 1.0f;
     };
     if (uiScaleMode == ScaleMode::ConstantPixelSize) {
-        if (!(scaleFactor > 0) || !std::isfinite(scaleFactor)) return unusable(fmt::format("scale factor {}", scaleFactor));
+        if (!(scaleFactor > 0) || !std::isfinite(scaleFactor))
+            return unusable(fmt::format("scale factor {}", scaleFactor));
         return scaleFactor;
     }
     if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0))
-        return unusable(fmt::format("reference resolution ({}, {})", referenceResolution.x, referenceResolution.y));
+        return unusable(
+            fmt::format("reference resolution ({}, {})", referenceResolution.x, referenceResolution.y));
     if (!(screen.x > 0) || !(screen.y > 0)) return 1.0f;  // a window minimised to nothing; nothing to scale
     const glm::vec2 ratio = screen / referenceResolution;
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(ratio.x, ratio.y);
-        case ScreenMatchMode::Shrink: return std::max(ratio.x, ratio.y);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+        case ScreenMatchMode::Expand:
+            return std::min(ratio.x, ratio.y);
+        case ScreenMatchMode::Shrink:
+            return std::max(ratio.x, ratio.y);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
     }
     const float match = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.0f;
     const float logWidth = std::log2(ratio.x);

@@ -47,7 +47,8 @@ void Send(GameObject* target, F&& call) {
 
 std::string PathOf(const GameObject& o) {
     std::string path = o.name;
-    for (const Transform* at = o.transform().parent(); at; at = at->parent()) path = at->gameObject().name + "/" + path;
+    for (const Transform* at = o.transform().parent(); at; at = at->parent())
+        path = at->gameObject().name + "/" + path;
     return path;
 }
 
@@ -80,7 +81,8 @@ PointerEventData EventSystem::Data(glm::vec2 delta) const {
 
 void EventSystem::UpdateHover(GameObject* target, const PointerEventData& e) {
     std::vector<Ref<GameObject>> chain;
-    for (Transform* at = target ? &target->transform() : nullptr; at; at = at->parent()) chain.emplace_back(&at->gameObject());
+    for (Transform* at = target ? &target->transform() : nullptr; at; at = at->parent())
+        chain.emplace_back(&at->gameObject());
     const auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* o) {
         return std::any_of(list.begin(), list.end(), [o](const Ref<GameObject>& r) { return r.get() == o; });
     };
@@ -201,7 +203,8 @@ TapResult EventSystem::Tap(GameObject& element) {
     }
     const glm::vec2 centre = rect->center();
     const Screen& s = engine().screen();
-    if (!(centre.x >= 0 && centre.y >= 0 && centre.x < static_cast<float>(s.width) && centre.y < static_cast<float>(s.height))) {
+    if (!(centre.x >= 0 && centre.y >= 0 && centre.x < static_cast<float>(s.width) &&
+          centre.y < static_cast<float>(s.height))) {
         result.problem = fmt::format("{} has its centre ({}, {}) off the screen", path, centre.x, centre.y);
         result.position = centre;
         return result;
@@ -215,6 +218,8 @@ TapResult EventSystem::Tap(GameObject& element) {
     return result;
 }
 
-bool EventSystem::IsPointerOverUI() { return hasPosition_ && UIRaycast::Raycast(engine(), position_) != nullptr; }
+bool EventSystem::IsPointerOverUI() {
+    return hasPosition_ && UIRaycast::Raycast(engine(), position_) != nullptr;
+}
 
 }  // namespace vm

@@ -21,11 +21,14 @@ void Image::Describe(TypeBuilder<Image>& t) {
     t.op("SetNativeSize", &Image::SetNativeSize);
 }
 
-void Image::SetFillAmount(float value) { fillAmount_ = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+void Image::SetFillAmount(float value) {
+    fillAmount_ = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
 
 void Image::SetNativeSize() {
     if (!sprite.loaded() || sprite.rect.width <= 0 || sprite.rect.height <= 0) {
-        log().Debug("Image on " + name() + ": picture '" + sprite.name + "' has no pixel size yet, size kept");
+        log().Debug("Image on " + name() + ": picture '" + sprite.name +
+                    "' has no pixel size yet, size kept");
         return;
     }
     RectTransform* rt = rectTransform();

@@ -22,8 +22,7 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
             ctx.Warn("RectTransform.rect follows from anchors, pivot and sizes; value ignored");
             return true;
         },
-        [](const Component& c) { return static_cast<const RectTransform&>(c).rect().ToString(); },
-        nullptr});
+        [](const Component& c) { return static_cast<const RectTransform&>(c).rect().ToString(); }, nullptr});
 }
 
 void RectTransform::SetOffsetMin(glm::vec2 value) {
@@ -48,11 +47,13 @@ UIRect RectTransform::rect() const { return UILayout::FrameOf(gameObject()).rect
 
 std::array<glm::vec3, 4> RectTransform::GetLocalCorners() const {
     const UIRect r = rect();
-    return {glm::vec3(r.x, r.y, 0), glm::vec3(r.x, r.y + r.height, 0), glm::vec3(r.x + r.width, r.y + r.height, 0),
-            glm::vec3(r.x + r.width, r.y, 0)};
+    return {glm::vec3(r.x, r.y, 0), glm::vec3(r.x, r.y + r.height, 0),
+            glm::vec3(r.x + r.width, r.y + r.height, 0), glm::vec3(r.x + r.width, r.y, 0)};
 }
 
-std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const { return UILayout::FrameOf(gameObject()).Corners(); }
+std::array<glm::vec3, 4> RectTransform::GetWorldCorners() const {
+    return UILayout::FrameOf(gameObject()).Corners();
+}
 
 std::optional<UIRect> RectTransform::ScreenRect() const { return UILayout::ScreenRectOf(gameObject()); }
 

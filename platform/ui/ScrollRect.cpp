@@ -69,7 +69,8 @@ void ScrollRect::UpdateContentPosition() {
     if (move == glm::vec2(0.0f)) return;
     // The move is in viewport space; the content's anchored position is in its parent's space.
     const Transform* parent = content->transform().parent();
-    const glm::mat4 parentToWorld = parent ? UILayout::FrameOf(parent->gameObject()).toWorld : glm::mat4(1.0f);
+    const glm::mat4 parentToWorld =
+        parent ? UILayout::FrameOf(parent->gameObject()).toWorld : glm::mat4(1.0f);
     const glm::vec2 inParent(glm::inverse(parentToWorld) * b.view.toWorld * glm::vec4(move, 0.0f, 0.0f));
     if (!std::isfinite(inParent.x) || !std::isfinite(inParent.y)) return;
     content->anchoredPosition += inParent;
@@ -85,8 +86,10 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
     const glm::vec2 moved = *now - *before;
     const glm::vec2 hidden = b.hidden();
     // Dragging up pulls the content up and shows more of its bottom, so the position goes down.
-    if (horizontal && hidden.x > 0) horizontalNormalizedPosition = Clamp01(horizontalNormalizedPosition - moved.x / hidden.x);
-    if (vertical && hidden.y > 0) verticalNormalizedPosition = Clamp01(verticalNormalizedPosition - moved.y / hidden.y);
+    if (horizontal && hidden.x > 0)
+        horizontalNormalizedPosition = Clamp01(horizontalNormalizedPosition - moved.x / hidden.x);
+    if (vertical && hidden.y > 0)
+        verticalNormalizedPosition = Clamp01(verticalNormalizedPosition - moved.y / hidden.y);
     UpdateContentPosition();
 }
 

@@ -37,7 +37,7 @@ void Slider::Set(float v, bool notify) {
     const bool changed = clamped != value_;
     value_ = clamped;
     UpdateVisuals();
-    if (notify) onValueChanged.Invoke(value_);
+    if (changed && notify) onValueChanged.Invoke(value_);
 }
 
 void Slider::SetMinValue(float v) {
@@ -110,8 +110,10 @@ void Slider::FollowPointer(glm::vec2 screen) {
     if (!isActiveAndEnabled() || !interactable || !CanvasGroup::AllowsInteraction(gameObject())) return;
     // The track is the area the handle or the fill moves in: their parent, else the slider itself.
     const GameObject* track = &gameObject();
-    if (handleRect && handleRect->transform().parent()) track = &handleRect->transform().parent()->gameObject();
-    else if (fillRect && fillRect->transform().parent()) track = &fillRect->transform().parent()->gameObject();
+    if (handleRect && handleRect->transform().parent())
+        track = &handleRect->transform().parent()->gameObject();
+    else if (fillRect && fillRect->transform().parent())
+        track = &fillRect->transform().parent()->gameObject();
     const auto local = UILayout::ScreenPointToLocal(*track, screen);
     const UIRect r = UILayout::FrameOf(*track).rect;
     const int i = axis();

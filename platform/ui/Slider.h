@@ -51,8 +51,12 @@ private:
     void Set(float v, bool notify);
     void UpdateVisuals();
     void FollowPointer(glm::vec2 screen);
-    bool reverse() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
-    int axis() const { return direction == Direction::BottomToTop || direction == Direction::TopToBottom ? 1 : 0; }
+    bool reverse() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
+    int axis() const {
+        return direction == Direction::BottomToTop || direction == Direction::TopToBottom ? 1 : 0;
+    }
 
     // Content sets these through setters that keep the value consistent without notifying.
     void LoadValue(float v) { Set(v, false); }

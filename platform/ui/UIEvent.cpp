@@ -10,8 +10,10 @@ void InvokeBound(const std::vector<UIBoundCall>& calls, const Value& arg) {
     for (const UIBoundCall& b : calls) {
         Component* c = b.target.get();
         if (!c) continue;
-        if (const OperationInfo* op = c->Type().FindOperation(b.op)) op->call(*c, arg);
-        else c->log().Error("UI event: " + c->Type().name + " has no operation " + b.op);
+        if (const OperationInfo* op = c->Type().FindOperation(b.op))
+            op->call(*c, arg);
+        else
+            c->log().Error("UI event: " + c->Type().name + " has no operation " + b.op);
     }
 }
 
@@ -38,13 +40,15 @@ bool ReadBoundCalls(std::vector<UIBoundCall>& calls, const nlohmann::json& j, Fi
     bool ok = true;
     for (std::size_t i = 0; i < j.size(); ++i) {
         const auto& call = j[i];
-        if (!call.is_object() || !call.contains("target") || !call["target"].is_string() || !call.contains("type") ||
-            !call["type"].is_string() || !call.contains("op") || !call["op"].is_string()) {
+        if (!call.is_object() || !call.contains("target") || !call["target"].is_string() ||
+            !call.contains("type") || !call["type"].is_string() || !call.contains("op") ||
+            !call["op"].is_string()) {
             ok = false;
             continue;
         }
         calls[i].op = call["op"].get<std::string>();
-        ctx.Defer([&calls, i, &ctx, path = call["target"].get<std::string>(), type = call["type"].get<std::string>()] {
+        ctx.Defer([&calls, i, &ctx, path = call["target"].get<std::string>(),
+                   type = call["type"].get<std::string>()] {
             GameObject* o = ctx.ResolveObject(path);
             Component* c = o ? o->GetComponentByName(type) : nullptr;
             if (!c) ctx.Warn("event target " + type + " at '" + path + "' not found");

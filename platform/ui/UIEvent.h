@@ -58,7 +58,9 @@ bool ReadBoundCalls(std::vector<UIBoundCall>& calls, const nlohmann::json& j, Fi
 
 template <>
 struct FieldTraits<UIEvent> {
-    static bool Read(UIEvent& f, const nlohmann::json& j, FieldContext& ctx) { return ReadBoundCalls(f.bound(), j, ctx); }
+    static bool Read(UIEvent& f, const nlohmann::json& j, FieldContext& ctx) {
+        return ReadBoundCalls(f.bound(), j, ctx);
+    }
     static std::string Show(const UIEvent& f) { return std::to_string(f.listenerCount()) + " listeners"; }
 };
 
@@ -67,7 +69,9 @@ struct FieldTraits<UIFloatEvent> {
     static bool Read(UIFloatEvent& f, const nlohmann::json& j, FieldContext& ctx) {
         return ReadBoundCalls(f.bound(), j, ctx);
     }
-    static std::string Show(const UIFloatEvent& f) { return std::to_string(f.listenerCount()) + " listeners"; }
+    static std::string Show(const UIFloatEvent& f) {
+        return std::to_string(f.listenerCount()) + " listeners";
+    }
 };
 
 }  // namespace vm

@@ -24,7 +24,8 @@ UIFrame CanvasFrame(const Canvas& canvas) {
         return {canvas.transform().WorldMatrix(), UIRect{origin.x, origin.y, size.x, size.y}};
     }
     const Screen& screen = canvas.engine().screen();
-    const glm::vec2 pixels(static_cast<float>(std::max(screen.width, 0)), static_cast<float>(std::max(screen.height, 0)));
+    const glm::vec2 pixels(static_cast<float>(std::max(screen.width, 0)),
+                           static_cast<float>(std::max(screen.height, 0)));
     const float scale = canvas.scaleFactor();
     const glm::vec2 size = pixels / scale;
     const glm::mat4 toScreen = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(pixels * 0.5f, 0.0f)),
@@ -40,9 +41,11 @@ void Visit(const GameObject& o, const UIFrame& frame, CanvasGroupState groups, C
     for (const CanvasGroup* g : o.GetComponents<CanvasGroup>())
         if (g->enabled()) groups.Apply(*g);
     for (Graphic* g : o.GetComponents<Graphic>())
-        if (g->enabled()) out.push_back({g, canvas, frame, groups.alpha, groups.blocksRaycasts, groups.interactable});
+        if (g->enabled())
+            out.push_back({g, canvas, frame, groups.alpha, groups.blocksRaycasts, groups.interactable});
     for (const Transform* child : o.transform().children())
-        Visit(child->gameObject(), UILayout::ChildFrame(frame, child->gameObject()), groups, canvas, false, out);
+        Visit(child->gameObject(), UILayout::ChildFrame(frame, child->gameObject()), groups, canvas, false,
+              out);
 }
 
 }  // namespace
@@ -81,10 +84,12 @@ UIFrame UILayout::ChildFrame(const UIFrame& parent, const GameObject& child) {
     }
     const glm::vec2 parentSize = parent.rect.size();
     const glm::vec2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
-    const glm::vec2 reference = parent.rect.position() + parentSize * (anchorMin + (anchorMax - anchorMin) * pivot);
+    const glm::vec2 reference =
+        parent.rect.position() + parentSize * (anchorMin + (anchorMax - anchorMin) * pivot);
     const Transform& t = child.transform();
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), glm::vec3(reference + anchored, 0.0f) + t.localPosition) *
-                            glm::mat4_cast(t.localRotation) * glm::scale(glm::mat4(1.0f), t.localScale);
+    const glm::mat4 local =
+        glm::translate(glm::mat4(1.0f), glm::vec3(reference + anchored, 0.0f) + t.localPosition) *
+        glm::mat4_cast(t.localRotation) * glm::scale(glm::mat4(1.0f), t.localScale);
     const glm::vec2 origin = glm::vec2(0.0f) - pivot * size;  // never -0: the rect is shown as text
     return {parent.toWorld * local, UIRect{origin.x, origin.y, size.x, size.y}};
 }

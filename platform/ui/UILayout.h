@@ -37,9 +37,9 @@ struct UIDrawItem {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;  ///< its root canvas
     UIFrame frame;
-    float alpha = 1;            ///< product of the canvas groups above; multiplies the graphic's colour
-    bool blocksRaycasts = true; ///< no canvas group above turns raycasts off
-    bool interactable = true;   ///< no canvas group above turns interaction off
+    float alpha = 1;             ///< product of the canvas groups above; multiplies the graphic's colour
+    bool blocksRaycasts = true;  ///< no canvas group above turns raycasts off
+    bool interactable = true;    ///< no canvas group above turns interaction off
 };
 
 class UILayout {

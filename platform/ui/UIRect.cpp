@@ -4,6 +4,8 @@
 
 namespace vm {
 
-std::string UIRect::ToString() const { return fmt::format("(x:{}, y:{}, width:{}, height:{})", x, y, width, height); }
+std::string UIRect::ToString() const {
+    return fmt::format("(x:{}, y:{}, width:{}, height:{})", x, y, width, height);
+}
 
 }  // namespace vm

@@ -14,7 +14,9 @@ struct UIRect {
     float width = 0;
     float height = 0;
 
-    static UIRect MinMax(glm::vec2 min, glm::vec2 max) { return {min.x, min.y, max.x - min.x, max.y - min.y}; }
+    static UIRect MinMax(glm::vec2 min, glm::vec2 max) {
+        return {min.x, min.y, max.x - min.x, max.y - min.y};
+    }
 
     glm::vec2 position() const { return {x, y}; }
     glm::vec2 size() const { return {width, height}; }

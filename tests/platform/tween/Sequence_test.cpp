@@ -26,7 +26,9 @@ TEST(Sequence, JoinedTweenRunsAlongsideThePreviousOneSoTheSequenceEndsWithBoth) 
     float y = 0;
     float alpha = 1;
     Lines journal;
-    auto note = [&](const char* what) { journal.push_back(what + std::string("@") + std::to_string(engine.time().time)); };
+    auto note = [&](const char* what) {
+        journal.push_back(what + std::string("@") + std::to_string(engine.time().time));
+    };
     Sequence& fade = tweens.NewSequence();
     fade.Append(FloatTween(tweens, y, -1100, 0.5f).SetEase(Ease::OutQuint))
         .Join(FloatTween(tweens, alpha, 0, 0.5f).OnComplete([&] { note("alpha done"); }))
@@ -48,11 +50,15 @@ TEST(Sequence, PlacesItemsWhereAppendJoinInsertAndIntervalsPutThem) {
     float v[4] = {};
     Lines journal;
     auto note = [&](std::string what) {
-        return [&journal, &engine, what] { journal.push_back(what + "@" + std::to_string(engine.time().time)); };
+        return [&journal, &engine, what] {
+            journal.push_back(what + "@" + std::to_string(engine.time().time));
+        };
     };
     auto item = [&](int i, float duration) -> Tween& {
         const std::string name(1, static_cast<char>('a' + i));
-        return FloatTween(tweens, v[i], 1, duration).OnStart(note(name + " starts")).OnComplete(note(name + " ends"));
+        return FloatTween(tweens, v[i], 1, duration)
+            .OnStart(note(name + " starts"))
+            .OnComplete(note(name + " ends"));
     };
     Sequence& s = tweens.NewSequence();
     s.Append(item(0, 1))                     // a: 0 .. 1
@@ -103,31 +109,34 @@ TEST(Sequence, LoopsRestartFromTheStartOrPlayBackwards) {
     struct Case {
         const char* name;
         LoopType type;
-        float values[8];  // every 0.25 s over both loops
-        int callbacks;    // of the callback at the end, which a yoyo passes once, at its turn
+        float x[8];     // every 0.25 s over both loops
+        float y[8];
+        int callbacks;  // of the callback at the end, which a yoyo passes once, at its turn
     };
     const Case cases[] = {
-        {"restart", LoopType::Restart, {0.5f, 1, 2, 3, 0.5f, 1, 2, 3}, 2},
-        {"yoyo", LoopType::Yoyo, {0.5f, 1, 2, 3, 2, 1, 0.5f, 0}, 1},
+        {"restart", LoopType::Restart, {0.5f, 1, 1, 1, 0.5f, 1, 1, 1}, {0, 0, 1, 2, 0, 0, 1, 2}, 2},
+        {"yoyo", LoopType::Yoyo, {0.5f, 1, 1, 1, 1, 1, 0.5f, 0}, {0, 0, 1, 2, 1, 0, 0, 0}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine engine;
         Tweens& tweens = engine.Service<Tweens>();
         float x = 0;
+        float y = 0;
         int callbacks = 0;
         int loopEnds = 0;
         int completes = 0;
         Sequence& s = tweens.NewSequence();
         s.Append(FloatTween(tweens, x, 1, 0.5f).SetEase(Ease::Linear))
-            .Append(FloatTween(tweens, x, 3, 0.5f).SetEase(Ease::Linear))
+            .Append(FloatTween(tweens, y, 2, 0.5f).SetEase(Ease::Linear))
             .AppendCallback([&] { ++callbacks; })
             .SetLoops(2, c.type)
             .OnStepComplete([&] { ++loopEnds; })
             .OnComplete([&] { ++completes; });
-        for (float expected : c.values) {
+        for (int i = 0; i < 8; ++i) {
             engine.Step(0.25f);
-            EXPECT_NEAR(x, expected, 1e-4) << "at " << engine.time().time;
+            EXPECT_NEAR(x, c.x[i], 1e-4) << "at " << engine.time().time;
+            EXPECT_NEAR(y, c.y[i], 1e-4) << "at " << engine.time().time;
         }
         EXPECT_EQ(callbacks, c.callbacks);
         EXPECT_EQ(loopEnds, 2);

@@ -58,20 +58,22 @@ TEST(Tweens, FloatTweenFollowsItsEaseAtAQuarterHalfAndEnd) {
 TEST(Tweens, GameTimeTweenStandsStillAtTimeScaleZeroWhileARealTimeOnePlays) {
     Engine engine;
     Tweens& tweens = engine.Service<Tweens>();
-    float game = 0;
-    float real = 0;
-    FloatTween(tweens, game, 1, 0.5f);
-    FloatTween(tweens, real, 1, 0.5f).SetUpdate(true);
+    TweenProbe& game = MakeProbe(engine, "Game");
+    TweenProbe& real = MakeProbe(engine, "Real");
+    int gameWrites = 0;
+    int realWrites = 0;
+    ProbeTween(tweens, game, gameWrites, 1, 0.5f);
+    ProbeTween(tweens, real, realWrites, 1, 0.5f).SetUpdate(true);
 
     engine.time().timeScale = 0;
     engine.RunFor(1);
-    EXPECT_EQ(game, 0);
-    EXPECT_FLOAT_EQ(real, 1);
+    EXPECT_EQ(gameWrites, 0);  // not even started
+    EXPECT_FLOAT_EQ(real.value, 1);
     EXPECT_EQ(tweens.ActiveCount(), 1u);
 
     engine.time().timeScale = 1;
     engine.Step(0.25f);
-    EXPECT_NEAR(game, 0.75f, 1e-5);  // OutQuad halfway
+    EXPECT_NEAR(game.value, 0.75f, 1e-5);  // OutQuad halfway
 }
 
 TEST(Tweens, StartsFromTheValueItFindsWhenItsDelayEnds) {

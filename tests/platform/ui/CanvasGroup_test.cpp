@@ -27,8 +27,10 @@ TEST(CanvasGroup, CombinesTheGroupsAboveAnElement) {
         {"alphas multiply", {.alpha = 0.5f}, {.alpha = 0.4f}, 0.2f, true},
         {"a panel fading out", {.alpha = 0}, {.alpha = 0.8f}, 0, true},
         {"one group not interactable", {.interactable = false}, {}, 1, false},
-        {"a disabled group", {.alpha = 0.5f, .interactable = false, .enabled = false}, {.alpha = 0.5f}, 0.5f, true},
-        {"ignoring the parents", {.alpha = 0.5f, .interactable = false}, {.alpha = 0.8f, .ignoreParents = true}, 0.8f, true},
+        {"a disabled group", {.alpha = 0.5f, .interactable = false, .enabled = false}, {.alpha = 0.5f}, 0.5f,
+         true},
+        {"ignoring the parents", {.alpha = 0.5f, .interactable = false},
+         {.alpha = 0.8f, .ignoreParents = true}, 0.8f, true},
         {"alpha outside 0..1 is clamped", {.alpha = 2}, {.alpha = 0.5f}, 0.5f, true},
     };
     for (const Case& c : cases) {

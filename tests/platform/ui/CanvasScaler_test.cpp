@@ -36,8 +36,8 @@ TEST(CanvasScaler, ScalesTheCanvasFromTheScreenInLogSpace) {
         {{1920, 720}, 0.0f, Match::Shrink, 1.5f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match << " mode "
-                                          << static_cast<int>(c.mode));
+        SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match
+                                          << " mode " << static_cast<int>(c.mode));
         Engine engine;
         test::SetScreen(engine, static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
         GameObject& canvas = test::MakeCanvas(engine);
@@ -51,7 +51,7 @@ TEST(CanvasScaler, ScalesTheCanvasFromTheScreenInLogSpace) {
         EXPECT_NEAR(root.size().x, c.screen.x / c.factor, 1e-2f);
         EXPECT_NEAR(root.size().y, c.screen.y / c.factor, 1e-2f);
         // A full-screen element is the logical size inside and the whole screen outside.
-        RectTransform& full = test::MakeElement(canvas, "Full", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
+        RectTransform& full = test::MakeElement(canvas, "Full", test::Fill());
         EXPECT_NEAR(full.rect().width, c.screen.x / c.factor, 1e-2f);
         EXPECT_NEAR(full.ScreenRect()->width, c.screen.x, 1e-2f);
         EXPECT_NEAR(full.ScreenRect()->height, c.screen.y, 1e-2f);
@@ -84,7 +84,8 @@ TEST(CanvasScaler, UnusableSettingsLeaveTheCanvasUnscaled) {
         {"zero reference", CanvasScaler::ScaleMode::ScaleWithScreenSize, 1, {0, 720}, true, 1, true},
         {"negative reference", CanvasScaler::ScaleMode::ScaleWithScreenSize, 1, {1280, -1}, true, 1, true},
         {"constant pixel size", CanvasScaler::ScaleMode::ConstantPixelSize, 2, {1280, 720}, true, 2, false},
-        {"constant pixel size of 0", CanvasScaler::ScaleMode::ConstantPixelSize, 0, {1280, 720}, true, 1, true},
+        {"constant pixel size of 0", CanvasScaler::ScaleMode::ConstantPixelSize, 0, {1280, 720}, true, 1,
+         true},
         {"disabled scaler", CanvasScaler::ScaleMode::ScaleWithScreenSize, 1, {640, 360}, false, 1, false},
     };
     for (const Case& c : cases) {

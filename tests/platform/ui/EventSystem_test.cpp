@@ -72,9 +72,7 @@ struct PointerScene {
         panel->AddComponent<PointerProbe>();
         buttonA = &MakeImage(*panel, "ButtonA", Box(100, 100, 200, 100));
         buttonA->AddComponent<PointerProbe>();
-        test::MakeElement(*buttonA, "Label", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}})
-            .gameObject()
-            .AddComponent<Text>();
+        test::MakeElement(*buttonA, "Label", test::Fill()).gameObject().AddComponent<Text>();
         buttonB = &MakeImage(*panel, "ButtonB", Box(500, 100, 200, 100));
         buttonB->AddComponent<ClickProbe>();
         GameObject& list = MakeImage(*panel, "List", Box(100, 300, 400, 150));
@@ -97,10 +95,13 @@ TEST(EventSystem, SendsPointerEventsInOrderToTheNearestHandlers) {
     };
     using S = PointerScene;
     const glm::vec2 offAll{-10, -10};
+    const Lines tapOnA{"ButtonA.enter", "Panel.enter", "ButtonA.down", "ButtonA.up",
+                       "ButtonA.click", "ButtonA.exit", "Panel.exit"};
+    const glm::vec2 item30 = S::kOnItem + glm::vec2(0, 30);
+    const glm::vec2 item40 = S::kOnItem + glm::vec2(0, 40);
+    const glm::vec2 itemNear = S::kOnItem + glm::vec2(3, 4);
     const Case cases[] = {
-        {"a tap on a label goes to its button",
-         {{Kind::Tap, S::kOnA}},
-         {"ButtonA.enter", "Panel.enter", "ButtonA.down", "ButtonA.up", "ButtonA.click", "ButtonA.exit", "Panel.exit"}},
+        {"a tap on a label goes to its button", {{Kind::Tap, S::kOnA}}, tapOnA},
         {"hovering in and out",
          {{Kind::Move, S::kOnPanel}, {Kind::Move, S::kOnA}, {Kind::Move, S::kOnA}, {Kind::Move, S::kOnPanel},
           {Kind::Move, offAll}},
@@ -110,20 +111,20 @@ TEST(EventSystem, SendsPointerEventsInOrderToTheNearestHandlers) {
          {"ButtonA.enter", "Panel.enter", "ButtonA.down", "ButtonA.exit", "ButtonA.up"}},
         {"leaving and coming back before the release still clicks",
          {{Kind::Down, S::kOnA}, {Kind::Move, S::kOnPanel}, {Kind::Move, S::kOnA}, {Kind::Up, S::kOnA}},
-         {"ButtonA.enter", "Panel.enter", "ButtonA.down", "ButtonA.exit", "ButtonA.enter", "ButtonA.up", "ButtonA.click"}},
+         {"ButtonA.enter", "Panel.enter", "ButtonA.down", "ButtonA.exit", "ButtonA.enter", "ButtonA.up",
+          "ButtonA.click"}},
         {"each event bubbles to its own nearest handler",
          {{Kind::Tap, S::kOnB}},
          {"Panel.enter", "Panel.down", "Panel.up", "ButtonB.click", "Panel.exit"}},
         {"a drag taken by the list ends the press on its item",
-         {{Kind::Down, S::kOnItem}, {Kind::Move, S::kOnItem + glm::vec2(0, 30)}, {Kind::Move, S::kOnItem + glm::vec2(0, 40)},
-          {Kind::Up, S::kOnItem + glm::vec2(0, 40)}},
-         {"Panel.enter", "Panel.down", "List.beginDrag", "Panel.up", "List.drag 30", "List.drag 10", "List.endDrag"}},
+         {{Kind::Down, S::kOnItem}, {Kind::Move, item30}, {Kind::Move, item40}, {Kind::Up, item40}},
+         {"Panel.enter", "Panel.down", "List.beginDrag", "Panel.up", "List.drag 30", "List.drag 10",
+          "List.endDrag"}},
         {"a move under the drag threshold is no drag",
-         {{Kind::Down, S::kOnItem}, {Kind::Move, S::kOnItem + glm::vec2(3, 4)}, {Kind::Up, S::kOnItem + glm::vec2(3, 4)}},
+         {{Kind::Down, S::kOnItem}, {Kind::Move, itemNear}, {Kind::Up, itemNear}},
          {"Panel.enter", "Panel.down", "Panel.up", "Item.click"}},
-        {"the pointer leaving releases the press where it was",
-         {{Kind::Down, S::kOnA}, {Kind::Leave}},
-         {"ButtonA.enter", "Panel.enter", "ButtonA.down", "ButtonA.up", "ButtonA.click", "ButtonA.exit", "Panel.exit"}},
+        {"the pointer leaving releases the press where it was", {{Kind::Down, S::kOnA}, {Kind::Leave}},
+         tapOnA},
         {"a second press releases the first",
          {{Kind::Down, S::kOnA}, {Kind::Down, S::kOnA}},
          {"ButtonA.enter", "Panel.enter", "ButtonA.down", "ButtonA.up", "ButtonA.click", "ButtonA.down"}},
@@ -137,7 +138,9 @@ TEST(EventSystem, SendsPointerEventsInOrderToTheNearestHandlers) {
          {{Kind::Tap, S::kOnA}},
          {"ButtonA.enter", "Panel.enter", "ButtonA.down", "ButtonA.up", "ButtonA.click"},
          [](PointerScene& s) {
-             s.buttonA->GetComponent<PointerProbe>()->onClick = [&s](PointerProbe&) { s.panel->SetActive(false); };
+             s.buttonA->GetComponent<PointerProbe>()->onClick = [&s](PointerProbe&) {
+                 s.panel->SetActive(false);
+             };
          }},
     };
     for (const Case& c : cases) {
@@ -186,10 +189,12 @@ TEST(EventSystem, TappingAnElementTapsWhateverIsOnTopAtItsCentre) {
         {"covered by a later panel", [&](PointerScene& s) { cover(s); }, true, false, nullptr,
          "Canvas/Panel/ButtonB is covered by Canvas/Cover"},
         {"under a cover that lets taps through",
-         [&](PointerScene& s) { cover(s)->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, true, true, "ButtonB", ""},
+         [&](PointerScene& s) { cover(s)->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, true, true,
+         "ButtonB", ""},
         {"inactive", [](PointerScene& s) { s.buttonB->SetActive(false); }, false, false, nullptr,
          "Canvas/Panel/ButtonB is not active"},
-        {"moved off the screen", [](PointerScene& s) { s.buttonB->GetComponent<RectTransform>()->anchoredPosition.x = 5000; },
+        {"moved off the screen",
+         [](PointerScene& s) { s.buttonB->GetComponent<RectTransform>()->anchoredPosition.x = 5000; },
          false, false, nullptr, "Canvas/Panel/ButtonB has its centre (5000, 150) off the screen"},
         {"without anything that takes pointer input",
          [](PointerScene& s) {

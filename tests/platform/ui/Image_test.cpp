@@ -46,7 +46,7 @@ TEST(Image, SetNativeSizeTakesThePicturesPixelSizeAtItsAnchor) {
         GameObject& canvas = test::MakeCanvas(engine);
         GameObject* o = &engine.CreateObject("Icon", &canvas.transform());
         if (c.withRect)
-            o = &test::MakeElement(canvas, "Icon", {.anchorMin = {0.2f, 0.2f}, .anchorMax = {0.8f, 0.6f}, .sizeDelta = {-10, -10}})
+            o = &test::MakeElement(canvas, "Icon", test::Stretch({0.2f, 0.2f}, {0.8f, 0.6f}, {-10, -10}))
                      .gameObject();
         auto* image = o->AddComponent<Image>();
         image->sprite = c.sprite;
@@ -75,7 +75,8 @@ TEST(Image, FillAmountStaysBetweenZeroAndOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given.dump());
         Engine engine;
-        nlohmann::json icon = {{"name", "Icon"}, {"components", {{{"type", "Image"}, {"fields", {{"fillAmount", c.given}}}}}}};
+        const nlohmann::json image = {{"type", "Image"}, {"fields", {{"fillAmount", c.given}}}};
+        const nlohmann::json icon = {{"name", "Icon"}, {"components", nlohmann::json::array({image})}};
         GameObject* o = engine.content().InstantiateJson(icon, nullptr, "test");
         ASSERT_TRUE(o);
         EXPECT_FLOAT_EQ(o->GetComponent<Image>()->fillAmount(), c.shown);

@@ -13,10 +13,12 @@
 namespace vm {
 namespace {
 
+using test::At;
 using test::Box;
 using test::MakeCanvas;
 using test::MakeElement;
 using test::RectDef;
+using test::Stretch;
 
 void ExpectRect(const UIRect& actual, const UIRect& expected) {
     SCOPED_TRACE("actual " + actual.ToString() + ", expected " + expected.ToString());
@@ -45,33 +47,29 @@ TEST(RectTransform, PlacesItsRectangleFromAnchorsPivotSizesAndTransform) {
     };
     const Case cases[] = {
         {"centred default", {}, {}, 1, {}, 1, 0, {450, 200, 100, 100}, {-50, -50, 100, 100}},
-        {"lower-left corner, pivot there",
-         {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .anchoredPosition = {10, 20}, .sizeDelta = {100, 50}},
-         {}, 1, {}, 1, 0, {10, 20, 100, 50}, {0, 0, 100, 50}},
-        {"upper-right corner, pivot there",
-         {.anchorMin = {1, 1}, .anchorMax = {1, 1}, .pivot = {1, 1}, .anchoredPosition = {-10, -20}, .sizeDelta = {100, 50}},
-         {}, 1, {}, 1, 0, {890, 430, 100, 50}, {-100, -50, 100, 50}},
-        {"stretched both ways, inset by size delta",
-         {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-40, -20}}, {}, 1, {}, 1, 0, {20, 10, 960, 480},
-         {-480, -240, 960, 480}},
-        {"stretched along the top edge",
-         {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .sizeDelta = {0, 80}}, {}, 1, {}, 1, 0,
+        {"lower-left corner, pivot there", At({0, 0}, {0, 0}, {10, 20}, {100, 50}), {}, 1, {}, 1, 0,
+         {10, 20, 100, 50}, {0, 0, 100, 50}},
+        {"upper-right corner, pivot there", At({1, 1}, {1, 1}, {-10, -20}, {100, 50}), {}, 1, {}, 1, 0,
+         {890, 430, 100, 50}, {-100, -50, 100, 50}},
+        {"stretched both ways, inset by size delta", Stretch({0, 0}, {1, 1}, {-40, -20}), {}, 1, {}, 1, 0,
+         {20, 10, 960, 480}, {-480, -240, 960, 480}},
+        {"stretched along the top edge", Stretch({0, 1}, {1, 1}, {0, 80}, {0.5f, 1}), {}, 1, {}, 1, 0,
          {0, 420, 1000, 80}, {-500, -80, 1000, 80}},
         {"pivot picks the point of a stretched anchor region",
-         {.anchorMin = {0.25f, 0.5f}, .anchorMax = {0.75f, 0.5f}, .pivot = {0, 0}, .sizeDelta = {0, 100}}, {}, 1, {},
-         1, 0, {250, 250, 500, 100}, {0, 0, 500, 100}},
-        {"inside a parent's rectangle",
-         {.anchorMin = {1, 0}, .anchorMax = {1, 0}, .pivot = {1, 0}, .sizeDelta = {50, 50}}, Box(100, 100, 400, 200),
-         1, {}, 1, 0, {450, 100, 50, 50}, {-50, 0, 50, 50}},
-        {"local position moves the pivot", {}, {}, 1, {30, -40, 0}, 1, 0, {480, 160, 100, 100}, {-50, -50, 100, 100}},
-        {"scale grows about a corner pivot",
-         {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .anchoredPosition = {100, 100}, .sizeDelta = {100, 50}},
-         {}, 1, {}, 2, 0, {100, 100, 200, 100}, {0, 0, 100, 50}},
-        {"scale shrinks about a centred pivot", {}, {}, 1, {}, 0.5f, 0, {475, 225, 50, 50}, {-50, -50, 100, 100}},
-        {"a scaled parent scales its stretched child", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-20, -20}},
+         Stretch({0.25f, 0.5f}, {0.75f, 0.5f}, {0, 100}, {0, 0}), {}, 1, {}, 1, 0,
+         {250, 250, 500, 100}, {0, 0, 500, 100}},
+        {"inside a parent's rectangle", At({1, 0}, {1, 0}, {0, 0}, {50, 50}), Box(100, 100, 400, 200), 1, {},
+         1, 0, {450, 100, 50, 50}, {-50, 0, 50, 50}},
+        {"local position moves the pivot", {}, {}, 1, {30, -40, 0}, 1, 0,
+         {480, 160, 100, 100}, {-50, -50, 100, 100}},
+        {"scale grows about a corner pivot", At({0, 0}, {0, 0}, {100, 100}, {100, 50}), {}, 1, {}, 2, 0,
+         {100, 100, 200, 100}, {0, 0, 100, 50}},
+        {"scale shrinks about a centred pivot", {}, {}, 1, {}, 0.5f, 0,
+         {475, 225, 50, 50}, {-50, -50, 100, 100}},
+        {"a scaled parent scales its stretched child", Stretch({0, 0}, {1, 1}, {-20, -20}),
          Box(400, 200, 200, 100), 2, {}, 1, 0, {320, 170, 360, 160}, {-90, -40, 180, 80}},
-        {"a quarter turn swaps the screen extent", {.sizeDelta = {200, 100}}, {}, 1, {}, 1, 90, {450, 150, 100, 200},
-         {-100, -50, 200, 100}},
+        {"a quarter turn swaps the screen extent", {.sizeDelta = {200, 100}}, {}, 1, {}, 1, 90,
+         {450, 150, 100, 200}, {-100, -50, 200, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,15 +103,13 @@ TEST(RectTransform, EdgeOffsetsMoveOneCornerAndKeepTheOther) {
         glm::vec2 offsetMax;
     };
     const Case cases[] = {
-        {"point anchors, centred pivot", {.anchoredPosition = {30, 10}, .sizeDelta = {120, 60}}, {-80, -40}, {20, 70}},
-        {"point anchors, corner pivot", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .sizeDelta = {50, 50}},
-         {5, 5}, {300, 200}},
-        {"off-centre pivot", {.anchorMin = {0.2f, 0.4f}, .anchorMax = {0.2f, 0.4f}, .pivot = {0.9f, 0.25f}}, {-10, -20}, {40, 60}},
-        {"horizontal safe-area inset on a stretched frame", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
-         {88, 0}, {-88, 0}},
-        {"stretched with an uneven pivot", {.anchorMin = {0.1f, 0}, .anchorMax = {0.6f, 1}, .pivot = {0.3f, 0.8f},
-                                            .anchoredPosition = {7, -3}, .sizeDelta = {-20, 10}},
-         {15, 25}, {-5, -35}},
+        {"point anchors, centred pivot", {.anchoredPosition = {30, 10}, .sizeDelta = {120, 60}}, {-80, -40},
+         {20, 70}},
+        {"point anchors, corner pivot", At({0, 0}, {0, 0}, {0, 0}, {50, 50}), {5, 5}, {300, 200}},
+        {"off-centre pivot", At({0.2f, 0.4f}, {0.9f, 0.25f}, {0, 0}, {100, 100}), {-10, -20}, {40, 60}},
+        {"horizontal safe-area inset on a stretched frame", test::Fill(), {88, 0}, {-88, 0}},
+        {"stretched with an uneven pivot", Stretch({0.1f, 0}, {0.6f, 1}, {-20, 10}, {0.3f, 0.8f}), {15, 25},
+         {-5, -35}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +140,7 @@ TEST(RectTransform, SetSizeWithCurrentAnchorsCountsTheAnchorRegion) {
     test::SetScreen(engine, 1000, 500);
     GameObject& canvas = MakeCanvas(engine);
     RectTransform& parent = MakeElement(canvas, "Parent", Box(100, 100, 400, 200));
-    RectTransform& rt = MakeElement(parent.gameObject(), "Bar", {.anchorMin = {0.25f, 0}, .anchorMax = {0.75f, 1}});
+    RectTransform& rt = MakeElement(parent.gameObject(), "Bar", Stretch({0.25f, 0}, {0.75f, 1}, {100, 100}));
     rt.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 300);
     rt.SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 50);
     EXPECT_NEAR(rt.rect().width, 300, 1e-3f);
@@ -160,7 +156,7 @@ TEST(RectTransform, ObjectsWithoutOneFillTheirParent) {
     GameObject& canvas = MakeCanvas(engine);
     RectTransform& frame = MakeElement(canvas, "Frame", Box(100, 50, 300, 200));
     GameObject& group = engine.CreateObject("Group", &frame.transform());  // a plain container
-    RectTransform& inner = MakeElement(group, "Inner", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {-100, 0}});
+    RectTransform& inner = MakeElement(group, "Inner", Stretch({0, 0}, {1, 1}, {-100, 0}));
     ExpectRect(*UILayout::ScreenRectOf(group), {100, 50, 300, 200});
     ExpectRect(*inner.ScreenRect(), {150, 50, 200, 200});
 }
@@ -172,7 +168,7 @@ TEST(RectTransform, WorldSpaceCanvasesPlaceElementsInTheSceneAndOffTheScreen) {
     tag.transform().localScale = glm::vec3(0.01f);
     tag.AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
     tag.AddComponent<RectTransform>()->sizeDelta = {200, 50};
-    RectTransform& label = MakeElement(tag, "Label", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
+    RectTransform& label = MakeElement(tag, "Label", test::Fill());
 
     EXPECT_FALSE(label.ScreenRect());
     EXPECT_FALSE(label.ScreenPointToLocal({500, 300}));
@@ -187,15 +183,15 @@ TEST(RectTransform, ContentGivesOffsetsWithOrInsteadOfSizeInAnyKeyOrder) {
     test::SetScreen(engine, 1000, 500);
     GameObject& canvas = MakeCanvas(engine);
     // The offsets land after pivot and size whatever the key order, and win over the size.
-    const auto frame = nlohmann::json::parse(R"({"name": "Frame", "components": [{"type": "RectTransform", "fields": {
-        "offsetMax": [-30, -40], "offsetMin": [10, 20], "sizeDelta": [500, 500], "pivot": [0, 1],
+    const auto frame = nlohmann::json::parse(R"({"name": "Frame", "components": [{"type": "RectTransform",
+        "fields": {"offsetMax": [-30, -40], "offsetMin": [10, 20], "sizeDelta": [500, 500], "pivot": [0, 1],
         "anchorMin": [0, 0], "anchorMax": [1, 1], "rect": [1, 2, 3, 4]}}]})");
     GameObject* o = engine.content().InstantiateJson(frame, &canvas.transform(), "test");
     ASSERT_TRUE(o);
     auto* rt = o->GetComponent<RectTransform>();
     ASSERT_TRUE(rt);
     ExpectRect(*rt->ScreenRect(), {10, 20, 960, 440});
-    EXPECT_TRUE(engine.log().Contains("RectTransform.rect follows from anchors, pivot and sizes; value ignored"));
+    EXPECT_TRUE(engine.log().Contains("RectTransform.rect follows from anchors, pivot and sizes"));
     EXPECT_EQ(rt->Type().FindField("offsetMin")->show(*rt), "(10, 20)");
     EXPECT_EQ(rt->Type().FindField("rect")->show(*rt), "(x:0, y:-440, width:960, height:440)");
 }

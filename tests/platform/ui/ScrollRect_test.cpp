@@ -22,8 +22,8 @@ struct ScrollScene {
         test::SetScreen(engine, 1000, 500);
         GameObject& canvas = test::MakeCanvas(engine);
         GameObject& view = test::MakeImage(canvas, "Scroll", Box(100, 100, 300, 200));
-        content = &test::MakeElement(view, "Content", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1},
-                                                       .sizeDelta = {0, contentHeight}});
+        const test::RectDef hanging = test::Stretch({0, 1}, {1, 1}, {0, contentHeight}, {0.5f, 1});
+        content = &test::MakeElement(view, "Content", hanging);
         content->gameObject().AddComponent<Text>();
         scroll = view.AddComponent<ScrollRect>();
         scroll->content = content;

@@ -29,7 +29,7 @@ struct SliderScene {
         test::SetScreen(engine, 1000, 500);
         GameObject& canvas = test::MakeCanvas(engine);
         GameObject& track = test::MakeImage(canvas, "Bar", Box(100, 100, 400, 20));
-        const test::RectDef whole{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}};
+        const test::RectDef whole = test::Fill();
         GameObject& fillArea = test::MakeElement(track, "FillArea", whole).gameObject();
         fill = &test::MakeElement(fillArea, "Fill", whole);
         GameObject& handleArea = test::MakeElement(track, "HandleArea", whole).gameObject();
@@ -61,7 +61,8 @@ TEST(Slider, KeepsTheValueInsideTheLimitsAndTellsRealChanges) {
         {-4, -1, false, 0, -1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max << (c.whole ? " whole" : "") << " set " << c.set);
+        SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max << (c.whole ? " whole" : "") << " set "
+                                          << c.set);
         SliderScene s;
         s.slider->SetMinValue(c.min);
         s.slider->SetMaxValue(c.max);
@@ -126,7 +127,8 @@ TEST(Slider, ContentValuesLandInsideTheLimitsWhateverTheKeyOrder) {
         float fillEnd;
     };
     const Case cases[] = {
-        {R"({"value": 5.6, "minValue": 2, "maxValue": 10, "wholeNumbers": true, "fillRect": "Fill"})", 6, 0.5f},
+        {R"({"value": 5.6, "minValue": 2, "maxValue": 10, "wholeNumbers": true, "fillRect": "Fill"})", 6,
+         0.5f},
         {R"({"value": -3, "minValue": 2, "maxValue": 10, "fillRect": "Fill"})", 2, 0},
         {R"({"maxValue": 4, "value": 9, "fillRect": "Fill"})", 4, 1},
     };
@@ -134,14 +136,17 @@ TEST(Slider, ContentValuesLandInsideTheLimitsWhateverTheKeyOrder) {
         SCOPED_TRACE(c.fields);
         Engine engine;
         GameObject& canvas = test::MakeCanvas(engine);
-        nlohmann::json bar = {{"name", "Bar"},
-                              {"components", {{{"type", "Slider"}, {"fields", nlohmann::json::parse(c.fields)}}}},
-                              {"children", {{{"name", "Fill"}, {"components", {{{"type", "RectTransform"}}}}}}}};
+        using Json = nlohmann::json;
+        const Json component = {{"type", "Slider"}, {"fields", Json::parse(c.fields)}};
+        const Json fill = {{"name", "Fill"}, {"components", Json::array({Json{{"type", "RectTransform"}}})}};
+        const Json bar = {{"name", "Bar"}, {"components", Json::array({component})},
+                          {"children", Json::array({fill})}};
         GameObject* o = engine.content().InstantiateJson(bar, &canvas.transform(), "test");
         ASSERT_TRUE(o);
         auto* slider = o->GetComponent<Slider>();
         EXPECT_FLOAT_EQ(slider->value(), c.value);
-        EXPECT_FLOAT_EQ(o->transform().Find("Fill")->gameObject().GetComponent<RectTransform>()->anchorMax.x, c.fillEnd);
+        const auto* fillRect = o->transform().Find("Fill")->gameObject().GetComponent<RectTransform>();
+        EXPECT_FLOAT_EQ(fillRect->anchorMax.x, c.fillEnd);
     }
 }
 

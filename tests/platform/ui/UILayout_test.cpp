@@ -34,17 +34,18 @@ TEST(UILayout, DrawsCanvasesBySortingOrderThenTreesDepthFirst) {
     hidden.SetActive(false);
     MakeImage(bottom, "Disabled", Box(0, 0, 10, 10)).GetComponent<Image>()->SetEnabled(false);
 
-    EXPECT_EQ(DrawnNames(engine), (std::vector<std::string>{"WorldImage", "Panel", "PanelChild", "Later", "TopImage"}));
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(DrawnNames(engine), (Names{"WorldImage", "Panel", "PanelChild", "Later", "TopImage"}));
 
     // Moving a panel to the top of its canvas is making it the last sibling.
     panel.transform().SetAsLastSibling();
-    EXPECT_EQ(DrawnNames(engine), (std::vector<std::string>{"WorldImage", "Later", "Panel", "PanelChild", "TopImage"}));
+    EXPECT_EQ(DrawnNames(engine), (Names{"WorldImage", "Later", "Panel", "PanelChild", "TopImage"}));
 
     // A disabled canvas draws nothing; equal orders keep the order of creation.
     top.GetComponent<Canvas>()->SetEnabled(false);
     GameObject& second = MakeCanvas(engine, "SecondBottom", 0);
     MakeImage(second, "SecondImage", Box(0, 0, 10, 10));
-    EXPECT_EQ(DrawnNames(engine), (std::vector<std::string>{"WorldImage", "Later", "Panel", "PanelChild", "SecondImage"}));
+    EXPECT_EQ(DrawnNames(engine), (Names{"WorldImage", "Later", "Panel", "PanelChild", "SecondImage"}));
 }
 
 TEST(UILayout, NestedCanvasesLayOutInsideTheirParentAndDoNotSortAlone) {
@@ -53,7 +54,7 @@ TEST(UILayout, NestedCanvasesLayOutInsideTheirParentAndDoNotSortAlone) {
     GameObject& root = MakeCanvas(engine, "Root", 0);
     RectTransform& nested = test::MakeElement(root, "Nested", Box(100, 100, 200, 100));
     nested.gameObject().AddComponent<Canvas>()->sortingOrder = 50;
-    MakeImage(nested.gameObject(), "Inside", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
+    MakeImage(nested.gameObject(), "Inside", test::Fill());
     MakeImage(root, "After", Box(0, 0, 10, 10));
 
     EXPECT_EQ(DrawnNames(engine), (std::vector<std::string>{"Inside", "After"}));

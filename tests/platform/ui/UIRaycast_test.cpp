@@ -54,6 +54,7 @@ TEST(UIRaycast, PicksTheTopmostElementThatTakesPointerInput) {
         const char* hit;
     };
     const auto groupOn = [](GameObject* o) { return o->AddComponent<CanvasGroup>(); };
+    using S = RaycastScene;
     const Case cases[] = {
         {"one element", {}, {200, 200}, "A"},
         {"a later sibling covers an earlier one and its children", {}, {400, 200}, "B"},
@@ -62,28 +63,37 @@ TEST(UIRaycast, PicksTheTopmostElementThatTakesPointerInput) {
         {"outside every element but the background", {}, {900, 450}, "Back"},
         {"off the screen", {}, {-5, 200}, "(none)"},
         {"the far screen edge is off the screen", {}, {1000, 250}, "(none)"},
-        {"inactive element", [](RaycastScene& s) { s.b->SetActive(false); }, {400, 200}, "AChild"},
-        {"not a raycast target", [](RaycastScene& s) { s.b->GetComponent<Image>()->raycastTarget = false; }, {400, 200}, "AChild"},
-        {"disabled image", [](RaycastScene& s) { s.b->GetComponent<Image>()->SetEnabled(false); }, {400, 200}, "AChild"},
-        {"group that lets raycasts through", [&](RaycastScene& s) { groupOn(s.b)->blocksRaycasts = false; }, {400, 200}, "AChild"},
-        {"a transparent group still blocks", [&](RaycastScene& s) { groupOn(s.b)->alpha = 0; }, {400, 200}, "B"},
-        {"a disabled group has no say", [&](RaycastScene& s) {
+        {"inactive element", [](S& s) { s.b->SetActive(false); }, {400, 200}, "AChild"},
+        {"not a raycast target", [](S& s) { s.b->GetComponent<Image>()->raycastTarget = false; }, {400, 200},
+         "AChild"},
+        {"disabled image", [](S& s) { s.b->GetComponent<Image>()->SetEnabled(false); }, {400, 200}, "AChild"},
+        {"group that lets raycasts through", [&](S& s) { groupOn(s.b)->blocksRaycasts = false; }, {400, 200},
+         "AChild"},
+        {"a transparent group still blocks", [&](S& s) { groupOn(s.b)->alpha = 0; }, {400, 200}, "B"},
+        {"a disabled group has no say",
+         [&](S& s) {
              CanvasGroup* g = groupOn(s.b);
              g->blocksRaycasts = false;
              g->SetEnabled(false);
-         }, {400, 200}, "B"},
-        {"a group over the whole canvas", [&](RaycastScene& s) { groupOn(s.low)->blocksRaycasts = false; }, {200, 200}, "(none)"},
-        {"a group ignoring its parents blocks again", [&](RaycastScene& s) {
+         },
+         {400, 200}, "B"},
+        {"a group over the whole canvas", [&](S& s) { groupOn(s.low)->blocksRaycasts = false; }, {200, 200},
+         "(none)"},
+        {"a group ignoring its parents blocks again",
+         [&](S& s) {
              groupOn(s.low)->blocksRaycasts = false;
              groupOn(s.b)->ignoreParentGroups = true;
-         }, {400, 200}, "B"},
-        {"an element scaled to nothing", [](RaycastScene& s) { s.b->transform().localScale = glm::vec3(0); }, {400, 200}, "AChild"},
-        {"an element moved by its local position", [](RaycastScene& s) { s.b->transform().localPosition = {0, 150, 0}; },
+         },
+         {400, 200}, "B"},
+        {"an element scaled to nothing", [](S& s) { s.b->transform().localScale = glm::vec3(0); }, {400, 200},
+         "AChild"},
+        {"an element moved by its local position", [](S& s) { s.b->transform().localPosition = {0, 150, 0}; },
          {400, 200}, "AChild"},
-        {"a disabled canvas", [](RaycastScene& s) { s.high->GetComponent<Canvas>()->SetEnabled(false); }, {650, 280}, "B"},
+        {"a disabled canvas", [](S& s) { s.high->GetComponent<Canvas>()->SetEnabled(false); }, {650, 280},
+         "B"},
         {"a world-space canvas takes no pointer input",
-         [](RaycastScene& s) { s.high->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace; }, {650, 280}, "B"},
-        {"an object being destroyed", [](RaycastScene& s) { s.engine.Destroy(*s.b); }, {400, 200}, "AChild"},
+         [](S& s) { s.high->GetComponent<Canvas>()->renderMode = RenderMode::WorldSpace; }, {650, 280}, "B"},
+        {"an object being destroyed", [](S& s) { s.engine.Destroy(*s.b); }, {400, 200}, "AChild"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,6 +24,20 @@ inline RectDef Box(float x, float y, float w, float h) {
                    .anchoredPosition = {x + w / 2, y + h / 2}, .sizeDelta = {w, h}};
 }
 
+/// Anchors drawn together at `anchor`.
+inline RectDef At(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
+    return RectDef{.anchorMin = anchor, .anchorMax = anchor, .pivot = pivot, .anchoredPosition = position,
+                   .sizeDelta = size};
+}
+
+/// Anchors spread from `anchorMin` to `anchorMax`; by default the element fills that region.
+inline RectDef Stretch(glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 sizeDelta = {0, 0},
+                       glm::vec2 pivot = {0.5f, 0.5f}) {
+    return RectDef{.anchorMin = anchorMin, .anchorMax = anchorMax, .pivot = pivot, .sizeDelta = sizeDelta};
+}
+
+inline RectDef Fill() { return Stretch({0, 0}, {1, 1}); }
+
 inline GameObject& MakeCanvas(Engine& engine, const std::string& name = "Canvas", int sortingOrder = 0) {
     GameObject& o = engine.CreateObject(name);
     o.AddComponent<Canvas>()->sortingOrder = sortingOrder;
