@@ -1,4 +1,4 @@
-// The rocking of an ad button: its swing data. The swing itself waits for the tween layer.
+// The rocking of an ad button: it swings to 20 degrees and back for ever, in real time.
 #pragma once
 
 #include "platform/core/Component.h"
@@ -17,8 +17,8 @@ public:
 
     float fadeTime = 1.0f;  ///< seconds of one swing, real time (the time scale does not slow it)
 
-    // Not animated yet: the swing (linear ease, yoyo loop, time-scale independent) is started
-    // in Start once the engine has its tween layer; until then the button stands still.
+protected:
+    void Start() override;
 };
 
 }  // namespace vm
