@@ -8,7 +8,9 @@
 #include "platform/store/KeyValueStore.h"
 #include "shell/language/LanguageTypes.h"
 #include "shell/progress/ProgressTypes.h"
+#include "shell/scenes/SceneTypes.h"
 #include "shell/sound/SoundTypes.h"
+#include "shell/ui/PanelTypes.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -25,6 +27,8 @@ void RegisterGameTypes() {
     RegisterLanguageTypes();
     RegisterAdTypes();
     RegisterSoundTypes();
+    RegisterSceneTypes();
+    RegisterPanelTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {

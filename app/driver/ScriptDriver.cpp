@@ -1,7 +1,10 @@
 #include "app/driver/ScriptDriver.h"
 
+#include "app/driver/verbs/InputVerbs.h"
 #include "app/driver/verbs/LanguageVerbs.h"
+#include "app/driver/verbs/PanelVerbs.h"
 #include "app/driver/verbs/ProgressVerbs.h"
+#include "app/driver/verbs/SceneVerbs.h"
 #include "app/driver/verbs/SoundVerbs.h"
 #include "platform/content/Content.h"
 #include "platform/native/NativeHost.h"
@@ -90,6 +93,9 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddProgressVerbs(*this);
     AddLanguageVerbs(*this);
     AddSoundVerbs(*this);
+    AddPanelVerbs(*this);
+    AddSceneVerbs(*this);
+    AddInputVerbs(*this);
 }
 
 ScriptDriver::~ScriptDriver() = default;
@@ -303,14 +309,11 @@ std::string ScriptDriver::Expect(const Args& a, const std::string& line) {
         return got == want ? "" : a[2] + " is '" + got + "', expected '" + want + "'";
     }
     if (what == "active") {
-        if (a.size() != 4 || (a[3] != "true" && a[3] != "false")) return "usage: expect active TYPE.FIELD true|false";
-        const auto dot = a[2].find('.');
-        Component* c = dot == std::string::npos ? nullptr : engine_->FindComponentByName(a[2].substr(0, dot));
-        if (!c) return "no live " + a[2].substr(0, dot);
-        const FieldInfo* f = c->Type().FindField(a[2].substr(dot + 1));
-        if (!f || !f->object) return a[2] + " is not a link to an object";
-        GameObject* o = f->object(*c);
-        const bool active = o && o->activeInHierarchy();
+        if (a.size() != 4 || (a[3] != "true" && a[3] != "false"))
+            return "usage: expect active TYPE.FIELD[N] true|false";
+        const LinkedObject link = FindLinkedObject(*engine_, a[2]);
+        if (!link.error.empty()) return link.error;
+        const bool active = link.object && link.object->activeInHierarchy();
         return active == (a[3] == "true") ? "" : a[2] + (active ? " is active" : " is not active");
     }
     if (auto it = expectations_.find(what); it != expectations_.end()) return it->second(a, line);

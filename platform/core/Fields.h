@@ -183,6 +183,12 @@ struct FieldTraits<std::vector<T>> {
         }
         return s + "]";
     }
+    /// For lists of links: the object element `i` refers to; null past the end.
+    static GameObject* Element(const std::vector<T>& f, std::size_t i)
+        requires requires(const T& e) { FieldTraits<T>::Object(e); }
+    {
+        return i < f.size() ? FieldTraits<T>::Object(f[i]) : nullptr;
+    }
 };
 
 /// Converts a named operation's argument to the parameter type of the operation.

@@ -30,6 +30,11 @@ struct FieldInfo {
     std::function<std::string(const Component&)> show;
     /// For links: the object the field refers to (null when unset or gone).
     std::function<GameObject*(const Component&)> object;
+    /// For lists of links: how many elements the list has, and the object element `i` refers to
+    /// (null when unset, gone or past the end). Default-initialised, so the brace initialisers
+    /// that list only the members above stay complete.
+    std::function<std::size_t(const Component&)> size{};
+    std::function<GameObject*(const Component&, std::size_t)> element{};
 };
 
 struct OperationInfo {
@@ -103,6 +108,14 @@ public:
             info_.fields.back().object = [member](const Component& c) {
                 return FieldTraits<F>::Object(static_cast<const T&>(c).*member);
             };
+        if constexpr (requires(const F& f, std::size_t i) { FieldTraits<F>::Element(f, i); }) {
+            info_.fields.back().size = [member](const Component& c) {
+                return (static_cast<const T&>(c).*member).size();
+            };
+            info_.fields.back().element = [member](const Component& c, std::size_t i) {
+                return FieldTraits<F>::Element(static_cast<const T&>(c).*member, i);
+            };
+        }
         return *this;
     }
 

@@ -153,11 +153,14 @@ TEST(JPP, WithoutAChannelAnswerTheGameStillContinues) {
     game.engine->RunFor(1.55f);
     EXPECT_EQ(game.buildIndex(), 1);
 
-    // The answer arriving after the gate is gone reaches nobody and leaves the queue empty.
+    // The answer arriving after the gate is gone is taken by the gate's request, which reaches
+    // nobody; requests of the start scene's panels stay waiting behind it.
+    ASSERT_NE(ClientIdeMessage::Instance(), nullptr);
+    const std::size_t waiting = ClientIdeMessage::Instance()->ActionCh.size();
+    ASSERT_GE(waiting, 1u);
     game.Answer("callChannel", R"({"AGE":3,"SCIauthor":"Velmora Studio"})");
     EXPECT_EQ(game.buildIndex(), 1);
-    ASSERT_NE(ClientIdeMessage::Instance(), nullptr);
-    EXPECT_TRUE(ClientIdeMessage::Instance()->ActionCh.empty());
+    EXPECT_EQ(ClientIdeMessage::Instance()->ActionCh.size(), waiting - 1);
 }
 
 TEST(JPP, PolicyButtonsAskTheNativeSide) {

@@ -1,0 +1,164 @@
+#include "app/driver/verbs/InputVerbs.h"
+
+#include "app/driver/ScriptDriver.h"
+#include "platform/anim/Animator.h"
+#include "platform/input/Input.h"
+#include "platform/input/Joystick.h"
+
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+#include <optional>
+#include <ostream>
+
+namespace vm {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kAxisTolerance = 1e-3f;
+
+std::optional<float> Number(const std::string& s) {
+    float v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> Integer(const std::string& s) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+Animator* Find(ScriptDriver& d, const std::string& object, std::string& problem) {
+    GameObject* o = d.engine().Find(object);
+    Animator* a = o ? o->GetComponent<Animator>() : nullptr;
+    if (!o)
+        problem = "no active object named " + object;
+    else if (!a)
+        problem = object + " has no Animator";
+    return a;
+}
+
+std::string ParamText(const Animator& a, const AnimatorParameterDef& p) {
+    switch (p.type) {
+        case AnimatorParameterType::Float:
+            return fmt::format("{}", a.GetFloat(p.name));
+        case AnimatorParameterType::Int:
+            return std::to_string(a.GetInteger(p.name));
+        case AnimatorParameterType::Bool:
+            return a.GetBool(p.name) ? "true" : "false";
+        case AnimatorParameterType::Trigger:
+            return "trigger";
+    }
+    return "";
+}
+
+}  // namespace
+
+void AddInputVerbs(ScriptDriver& d) {
+    d.Add("joystick", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        const bool off = a.size() == 2 && a[1] == "off";
+        if (!off && a.size() != 3) return "usage: joystick V H | joystick off";
+        Joystick* stick = d.engine().FindObjectOfType<Joystick>();
+        if (!stick) return "no active Joystick";
+        if (off) {
+            stick->Release();
+            return "";
+        }
+        const auto v = Number(a[1]);
+        const auto h = Number(a[2]);
+        if (!v || !h) return "joystick axes must be numbers: '" + a[1] + "' '" + a[2] + "'";
+        stick->Hold({*h, *v});
+        return "";
+    });
+    d.Add("key", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        if (a.size() != 3 || (a[2] != "down" && a[2] != "up" && a[2] != "tap")) return "usage: key NAME down|up|tap";
+        const auto key = KeyFromName(a[1]);
+        if (!key) return "no key named '" + a[1] + "'";
+        Input& input = Input::Of(d.engine());
+        if (a[2] == "up") {
+            input.KeyUp(*key);
+        } else {
+            input.KeyDown(*key);
+            if (a[2] == "tap") {
+                d.engine().Step(kFrame);
+                input.KeyUp(*key);
+            }
+        }
+        return "";
+    });
+    d.Add("touch", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        const char* usage = "usage: touch ID down|move|up X Y | touch ID cancel";
+        if (a.size() < 3) return usage;
+        const auto id = Integer(a[1]);
+        if (!id) return "finger id must be a whole number: '" + a[1] + "'";
+        Input& input = Input::Of(d.engine());
+        if (a[2] == "cancel" && a.size() == 3) {
+            input.TouchCancel(*id);
+            return "";
+        }
+        if (a.size() != 5) return usage;
+        const auto x = Number(a[3]);
+        const auto y = Number(a[4]);
+        if (!x || !y) return "touch position must be numbers: '" + a[3] + "' '" + a[4] + "'";
+        if (a[2] == "down")
+            input.TouchDown(*id, {*x, *y});
+        else if (a[2] == "move")
+            input.TouchMove(*id, {*x, *y});
+        else if (a[2] == "up")
+            input.TouchUp(*id, {*x, *y});
+        else
+            return usage;
+        return "";
+    });
+    d.AddExpectation("joystick", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        if (a.size() != 4) return "usage: expect joystick V H";
+        const auto v = Number(a[2]);
+        const auto h = Number(a[3]);
+        if (!v || !h) return "joystick axes must be numbers";
+        const Joystick* stick = d.engine().FindObjectOfType<Joystick>();
+        if (!stick) return "no active Joystick";
+        d.out() << fmt::format("joystick {} {}{}\n", stick->Vertical(), stick->Horizontal(),
+                               stick->touching() ? " held" : "");
+        if (std::fabs(stick->Vertical() - *v) > kAxisTolerance || std::fabs(stick->Horizontal() - *h) > kAxisTolerance)
+            return fmt::format("joystick at {} {}, not {} {}", stick->Vertical(), stick->Horizontal(), *v, *h);
+        return "";
+    });
+    d.Add("animator", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        if (a.size() != 2) return "usage: animator OBJECT";
+        std::string problem;
+        const Animator* anim = Find(d, a[1], problem);
+        if (!anim) return problem;
+        for (int l = 0; l < anim->layerCount(); ++l) {
+            const AnimatorStateInfo now = anim->GetCurrentStateInfo(l);
+            d.out() << fmt::format("layer {} {} at {}", l, now.name.empty() ? "(none)" : now.name, now.normalizedTime);
+            if (anim->IsInTransition(l)) d.out() << " -> " << anim->GetNextStateInfo(l).name;
+            d.out() << "\n";
+        }
+        if (const AnimatorController* c = anim->runtimeController())
+            for (const AnimatorParameterDef& p : c->parameters)
+                d.out() << "param " << p.name << " " << ParamText(*anim, p) << "\n";
+        return "";
+    });
+    d.AddExpectation("animator", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        if (a.size() != 4 && a.size() != 5) return "usage: expect animator OBJECT STATE [LAYER]";
+        int layer = 0;
+        if (a.size() == 5) {
+            const auto [end, ec] = std::from_chars(a[4].data(), a[4].data() + a[4].size(), layer);
+            if (ec != std::errc() || end != a[4].data() + a[4].size() || layer < 0)
+                return "not a layer: '" + a[4] + "'";
+        }
+        std::string problem;
+        const Animator* anim = Find(d, a[2], problem);
+        if (!anim) return problem;
+        if (layer >= anim->layerCount()) return fmt::format("{}'s animator has {} layers", a[2], anim->layerCount());
+        const std::string now = anim->GetCurrentStateName(layer);
+        if (now != a[3]) return fmt::format("{} plays '{}' on layer {}, not '{}'", a[2], now, layer, a[3]);
+        return "";
+    });
+}
+
+}  // namespace vm

@@ -1,0 +1,39 @@
+#include "shell/scenes/LoadScene.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "shell/progress/BrawnManager.h"
+#include "shell/scenes/LoadPanel.h"
+#include "shell/ui/UIManager.h"
+
+#include <string>
+
+namespace vm {
+
+void LoadScene::Describe(TypeBuilder<LoadScene>&) {}
+
+void LoadScene::ShowLoading(Engine& engine, std::function<void()> action) {
+    engine.time().timeScale = 1;
+    UIManager& ui = UIManager::Of(engine);
+    for (const char* panel : kLeftPanels) ui.HidePanel(panel);
+    // A loading panel still registered is the previous screen fading out (a scene left within
+    // half a second of arriving). Showing it again would not stop that fade-out, which would then
+    // destroy the panel half-way and leave the game on this screen for good: retire it for a
+    // fresh one.
+    if (LoadPanel* closing = dynamic_cast<LoadPanel*>(ui.Find(LoadPanel::kTypeName))) {
+        ui.panelDic.erase(LoadPanel::kTypeName);
+        engine.Destroy(closing->gameObject());
+    }
+    ui.ShowPanel<LoadPanel>();
+    if (LoadPanel* panel = ui.GetPanel<LoadPanel>()) panel->GoMain(std::move(action));
+    else engine.log().Error("LoadScene: no LoadPanel to load with; staying in " + engine.activeScene().name);
+}
+
+void LoadScene::Start() {
+    // The level is read when the bar is full, as the loading panel runs the action.
+    ShowLoading(engine(), [&game = engine()] {
+        game.LoadScene("Level" + std::to_string(BrawnManager::Instance().tempLevelId));
+    });
+}
+
+}  // namespace vm

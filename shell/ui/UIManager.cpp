@@ -1,0 +1,100 @@
+// The panel registry: builds panels from their templates under the persistent canvas, keeps one
+// per type, and destroys a panel once its fade-out has finished.
+#include "shell/ui/UIManager.h"
+
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "shell/ui/BasePanel.h"
+
+namespace vm {
+
+UIManager::UIManager() : engine_(Engine::CurrentOrNull()) {}
+
+UIManager& UIManager::Instance() { return Of(Engine::Current()); }
+
+UIManager& UIManager::Of(Engine& engine) {
+    UIManager& manager = engine.Service<UIManager>();
+    manager.engine_ = &engine;
+    manager.canvasTrans();
+    return manager;
+}
+
+Engine& UIManager::engine() const { return engine_ ? *engine_ : Engine::Current(); }
+
+Transform* UIManager::canvasTrans() {
+    if (!canvas_ && !canvasMissing_) {
+        Engine& e = engine();
+        if (GameObject* canvas = e.content().Instantiate(kCanvasTemplate)) {
+            e.DontDestroyOnLoad(*canvas);
+            canvas_ = canvas;
+        } else {
+            canvasMissing_ = true;
+            e.log().Error(std::string("UIManager: no canvas template ") + kCanvasTemplate +
+                          "; panels are built at the top of the scene");
+        }
+    }
+    return canvas_ ? &canvas_->transform() : nullptr;
+}
+
+BasePanel* UIManager::Find(std::string_view type) const {
+    const auto it = panelDic.find(type);
+    return it == panelDic.end() ? nullptr : it->second.get();
+}
+
+BasePanel* UIManager::Create(std::string_view type) {
+    Engine& e = engine();
+    const std::string path = kTemplateFolder + std::string(type);
+    if (!e.content().HasResource(path)) {
+        e.log().Error("UIManager: no panel template " + path + ", " + std::string(type) + " not opened");
+        return nullptr;
+    }
+    GameObject* object = e.content().Instantiate(path, canvasTrans());
+    if (!object) return nullptr;
+    auto* panel = dynamic_cast<BasePanel*>(object->GetComponentByName(type));
+    if (!panel) {
+        e.log().Error("UIManager: template " + path + " has no " + std::string(type) + " panel; removed");
+        e.Destroy(*object);
+        return nullptr;
+    }
+    return panel;
+}
+
+BasePanel* UIManager::ShowPanel(std::string_view type) {
+    BasePanel* panel = Find(type);
+    if (panel) {
+        engine().log().Debug("显示 " + std::string(type));
+        panel->transform().SetAsLastSibling();
+    } else {
+        panel = Create(type);
+        if (!panel) return nullptr;
+        panelDic[std::string(type)] = panel;
+    }
+    panel->ShowPanel();
+    return panel;
+}
+
+void UIManager::HidePanel(std::string_view type) {
+    BasePanel* panel = Find(type);
+    if (!panel) return;
+    // The manager lives as long as its engine, and the panel's tweens die with the panel, so the
+    // callback never outlives either.
+    panel->HidePanel([this, key = std::string(type), closing = Ref<BasePanel>(panel)] {
+        Engine& e = engine();
+        e.log().Debug("删除面板 " + key);
+        if (BasePanel* alive = closing.get()) e.Destroy(alive->gameObject());
+        // A panel registered under the same type since then stays registered.
+        if (auto it = panelDic.find(key); it != panelDic.end() && it->second == closing) panelDic.erase(it);
+    });
+}
+
+BasePanel* UIManager::GetPanel(std::string_view type) {
+    if (BasePanel* panel = Find(type)) return panel;
+    BasePanel* panel = Create(type);
+    if (!panel) return nullptr;
+    panel->transform().SetAsLastSibling();
+    panelDic[std::string(type)] = panel;
+    panel->gameObject().SetActive(false);
+    return panel;
+}
+
+}  // namespace vm
