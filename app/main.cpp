@@ -28,13 +28,15 @@ int main(int argc, char** argv) {
     if (!language.empty()) options.language = language;
 
     if (!headless || script.empty()) {
-        std::cerr << "velmora: the desktop window is not part of this build yet; run with --headless --script FILE\n";
+        std::cerr << "velmora: the desktop window is not part of this build yet; run with --headless "
+                     "--script FILE\n";
         return 2;
     }
 
     vm::ScriptDriver driver(options, std::cout);
     if (verbose)
-        driver.engine().log().SetSink([](vm::LogLevel, const std::string& line) { std::cerr << "log: " << line << "\n"; });
+        driver.engine().log().SetSink(
+            [](vm::LogLevel, const std::string& line) { std::cerr << "log: " << line << "\n"; });
     if (script == "-") return driver.Run(std::cin);
     std::ifstream in(script);
     if (!in) {

@@ -58,7 +58,8 @@ void BM_StoreSetAndSavePerChange(benchmark::State& state) {
             break;
         }
     }
-    state.counters["writes"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["writes"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_StoreSetAndSavePerChange)->Arg(10)->Arg(10000)->UseRealTime();
 

@@ -18,10 +18,13 @@ using Json = nlohmann::json;
 
 // Indexed by enumeration value; both enumerations are dense from 0.
 constexpr std::array<const char*, 27> kChannelNames = {
-    "Null",      "vivo",        "huawei",     "huawei_o",     "huawei_blank", "test",     "xiaomi",      // 0
-    "oppo",      "honor",       "honor_o",    "douyin",       "douyin_rpk",   "vivo_rpk", "vivo_o_rpk",  // 7
-    "oppo_rpk",  "oppo_o_rpk",  "xiaomi_rpk", "xiaomi_o_rpk", "huawei_rpk",   "huawei_o_rpk",            // 14
-    "honor_rpk", "honor_o_rpk", "google",     "g233",         "wx",           "ohmo",     "other",       // 20
+    "Null",       "vivo",        "huawei",     "huawei_o",     "huawei_blank", "test",
+    "xiaomi",  // 0
+    "oppo",       "honor",       "honor_o",    "douyin",       "douyin_rpk",   "vivo_rpk",
+    "vivo_o_rpk",                                                                               // 7
+    "oppo_rpk",   "oppo_o_rpk",  "xiaomi_rpk", "xiaomi_o_rpk", "huawei_rpk",   "huawei_o_rpk",  // 14
+    "honor_rpk",  "honor_o_rpk", "google",     "g233",         "wx",           "ohmo",
+    "other",  // 20
 };
 constexpr std::array<const char*, 8> kPlatformNames = {
     "Android", "Ios", "WebGL", "Ohmo", "Rpk", "Ohter", "Pc", "Null",

@@ -101,8 +101,8 @@ void ClientIdeMessage::OnDestroy() {
 }
 
 ChannelObj ClientIdeMessage::channel() const {
-    return ChannelObj(initChannel, platform, mail, moreGames, ysclBtn, showMail, showAdIcon, showLogout, showExit,
-                      showSideCard, safeSize, entranceArr, SCIauthor, SCInumber, AGE);
+    return ChannelObj(initChannel, platform, mail, moreGames, ysclBtn, showMail, showAdIcon, showLogout,
+                      showExit, showSideCard, safeSize, entranceArr, SCIauthor, SCInumber, AGE);
 }
 
 void ClientIdeMessage::SetChannel(const ChannelObj& c) {
@@ -139,8 +139,10 @@ void ClientIdeMessage::callFail(const std::string& error) {
 
 void ClientIdeMessage::callChannel(const std::string& info) {
     ChannelObj fields = channel();
-    if (ParseChannelAnswer(info, fields, log())) SetChannel(fields);
-    else log().Warning("channel answer unreadable: serving the stored configuration");
+    if (ParseChannelAnswer(info, fields, log()))
+        SetChannel(fields);
+    else
+        log().Warning("channel answer unreadable: serving the stored configuration");
     // An unreadable answer still answers the oldest request, so later answers stay matched.
     if (ActionCh.empty()) return;
     auto callback = std::move(ActionCh.front());
@@ -159,7 +161,8 @@ void ClientIdeMessage::callImgArr(const std::string& answer) {
     const auto sep = answer.find(kPictureSeparator);
     const std::string number = answer.substr(0, sep);
     const std::string data = sep == std::string::npos ? "" : answer.substr(sep + kPictureSeparator.size());
-    if (sep == std::string::npos) log().Warning("callImgArr answer without \"_TVK_\": using the built-in picture");
+    if (sep == std::string::npos)
+        log().Warning("callImgArr answer without \"_TVK_\": using the built-in picture");
 
     Picture picture;
     bool decoded = false;
@@ -170,7 +173,8 @@ void ClientIdeMessage::callImgArr(const std::string& answer) {
                 picture = *p;
                 decoded = true;
             } else {
-                log().Warning("callImgArr picture " + number + " is not an image (" + why + "): using the built-in picture");
+                log().Warning("callImgArr picture " + number + " is not an image (" + why +
+                              "): using the built-in picture");
             }
         } else {
             log().Warning("callImgArr picture " + number + " is not base64: using the built-in picture");
@@ -224,7 +228,8 @@ void ClientIdeMessage::abMask(const std::string& value) {
 }
 
 void ClientIdeMessage::callAcceptOperate(const std::string& type) {
-    if (!Forward("JOperateFunction", "AcceptOperate", type)) log().Debug("callAcceptOperate: no operation receiver in the scene");
+    if (!Forward("JOperateFunction", "AcceptOperate", type))
+        log().Debug("callAcceptOperate: no operation receiver in the scene");
 }
 
 void ClientIdeMessage::callNaviteData(const std::string& record) {
@@ -259,14 +264,17 @@ void ClientIdeMessage::callSHowPP(const std::string& value) {
     const char* op = value == "jump" ? "openGame" : "showPPScene";
     if (Forward("JPrivacyPolicy", op, "")) return;
     // Without the privacy scene's component, do what it would have done.
-    if (value == "jump") engine().LoadScene(1);
-    else engine().LoadScene("JPrivacyPolicy");
+    if (value == "jump")
+        engine().LoadScene(1);
+    else
+        engine().LoadScene("JPrivacyPolicy");
 }
 
 void ClientIdeMessage::OpenPrivacyPolicy(const std::string&) { engine().LoadScene("JPrivacyPolicy"); }
 
 void ClientIdeMessage::OnSceneLoaded(const Scene&) {
-    if (Camera* cam = Camera::main(engine()); cam && cam->orthographic) OldorthographicSize = cam->orthographicSize;
+    if (Camera* cam = Camera::main(engine()); cam && cam->orthographic)
+        OldorthographicSize = cam->orthographicSize;
     AdjustCanvasScalers("");
 }
 
@@ -275,8 +283,10 @@ void ClientIdeMessage::AdjustCanvasScalers(const std::string& size) {
     int h = engine().screen().height;
     if (!size.empty()) {
         const auto sep = size.find('_');
-        const auto aw = sep == std::string::npos ? std::nullopt : ParseInt(std::string_view(size).substr(0, sep));
-        const auto ah = sep == std::string::npos ? std::nullopt : ParseInt(std::string_view(size).substr(sep + 1));
+        const auto aw =
+            sep == std::string::npos ? std::nullopt : ParseInt(std::string_view(size).substr(0, sep));
+        const auto ah =
+            sep == std::string::npos ? std::nullopt : ParseInt(std::string_view(size).substr(sep + 1));
         if (aw && ah && *aw > 0 && *ah > 0) {
             w = *aw;
             h = *ah;
@@ -292,7 +302,8 @@ void ClientIdeMessage::AdjustCanvasScalers(const std::string& size) {
     const float designAspect = static_cast<float>(width) / static_cast<float>(height);
     const float match = designAspect <= screenAspect ? 1.0f : 0.0f;
     if (Camera* cam = Camera::main(engine()); cam && cam->orthographic)
-        cam->orthographicSize = std::max(designAspect * OldorthographicSize / screenAspect, OldorthographicSize);
+        cam->orthographicSize =
+            std::max(designAspect * OldorthographicSize / screenAspect, OldorthographicSize);
     for (CanvasScaler* scaler : engine().FindObjectsOfType<CanvasScaler>(true)) {
         if (!scaler->gameObject().GetComponent<Canvas>()) continue;
         scaler->matchWidthOrHeight = match;

@@ -23,12 +23,12 @@ public:
     /// The live receiver of the running engine, or null.
     static ClientIdeMessage* Instance();
 
-    ClientIdeSystem::BoolCallback Action;                   ///< the one pending rewarded video
-    std::deque<ClientIdeSystem::PictureCallback> ActionIMG; ///< pending customised pictures, oldest first
-    std::deque<ClientIdeSystem::ChannelCallback> ActionCh;  ///< pending channel requests, oldest first
-    std::deque<ClientIdeSystem::BoolCallback> ActionBool;   ///< pending shortcut requests, oldest first
-    ClientIdeSystem::StringCallback ActionString;           ///< the one pending privacy text
-    ClientIdeSystem::StringArrayCallback ActionAb;          ///< the one pending bundle-path request
+    ClientIdeSystem::BoolCallback Action;                    ///< the one pending rewarded video
+    std::deque<ClientIdeSystem::PictureCallback> ActionIMG;  ///< pending customised pictures, oldest first
+    std::deque<ClientIdeSystem::ChannelCallback> ActionCh;   ///< pending channel requests, oldest first
+    std::deque<ClientIdeSystem::BoolCallback> ActionBool;    ///< pending shortcut requests, oldest first
+    ClientIdeSystem::StringCallback ActionString;            ///< the one pending privacy text
+    ClientIdeSystem::StringArrayCallback ActionAb;           ///< the one pending bundle-path request
 
     // The last channel configuration received.
     Channel initChannel = Channel::Null;
@@ -49,7 +49,7 @@ public:
 
     /// Built-in pictures for when the native side has none; entry N - 1 is picture N.
     std::vector<Picture> customizeImgArr;
-    int width = 1280;   ///< design resolution of the interface
+    int width = 1280;  ///< design resolution of the interface
     int height = 720;
     int lastWidth = 0;
     int lastHeight = 0;

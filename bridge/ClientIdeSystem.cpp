@@ -18,14 +18,16 @@ constexpr const char* kPicture = "<color=#fbff11> ============== Cell: ";
 std::string WithTest(const std::string& name, bool test) { return test ? "Test" + name : name; }
 
 bool IsShortcutCall(const std::string& name) {
-    return name == ClientIde::hasShortcut || name == ClientIde::installShortcut || name == ClientIde::isShortcut;
+    return name == ClientIde::hasShortcut || name == ClientIde::installShortcut ||
+           name == ClientIde::isShortcut;
 }
 
 /// The receiver that keeps callbacks; null (logged) when the first scene has none.
 ClientIdeMessage* Receiver(const std::string& name) {
     ClientIdeMessage* r = ClientIdeMessage::Instance();
     if (!r && Engine::CurrentOrNull())
-        Engine::Current().log().Error("no ClientIdeMessage receiver: the answer to " + name + " will reach nobody");
+        Engine::Current().log().Error("no ClientIdeMessage receiver: the answer to " + name +
+                                      " will reach nobody");
     return r;
 }
 
@@ -61,7 +63,9 @@ void ClientIdeSystem::Control(const std::string& name, int index) {
     Send(kPlain, name, p, p);
 }
 
-void ClientIdeSystem::Control(const std::string& name, bool test) { Send(kPlain, WithTest(name, test), "", ""); }
+void ClientIdeSystem::Control(const std::string& name, bool test) {
+    Send(kPlain, WithTest(name, test), "", "");
+}
 
 void ClientIdeSystem::Control(const std::string& name, const std::string& parameter, bool test) {
     Send(kPlain, WithTest(name, test), parameter, parameter);
@@ -74,7 +78,9 @@ void ClientIdeSystem::Control(const std::string& name, const std::string& parame
     Send(kPlain, sent, parameter, parameter);
 }
 
-void ClientIdeSystem::Control(const std::string& name, BoolCallback callback) { Control(name, std::string(), std::move(callback)); }
+void ClientIdeSystem::Control(const std::string& name, BoolCallback callback) {
+    Control(name, std::string(), std::move(callback));
+}
 
 void ClientIdeSystem::Control(const std::string& name, const std::string& parameter, BoolCallback callback) {
     if (IsShortcutCall(name)) {
@@ -89,7 +95,8 @@ void ClientIdeSystem::Control(const std::string& name, ChannelCallback callback)
     Control(name, std::string(), std::move(callback));
 }
 
-void ClientIdeSystem::Control(const std::string& name, const std::string& parameter, ChannelCallback callback) {
+void ClientIdeSystem::Control(const std::string& name, const std::string& parameter,
+                              ChannelCallback callback) {
     if (ClientIdeMessage* r = Receiver(name)) r->ActionCh.push_back(std::move(callback));
     Send(kQueued, name, parameter, parameter);
 }
@@ -98,7 +105,8 @@ void ClientIdeSystem::Control(const std::string& name, int parameter, PictureCal
     Control(name, std::to_string(parameter), std::move(callback));
 }
 
-void ClientIdeSystem::Control(const std::string& name, const std::string& parameter, PictureCallback callback) {
+void ClientIdeSystem::Control(const std::string& name, const std::string& parameter,
+                              PictureCallback callback) {
     if (ClientIdeMessage* r = Receiver(name)) r->ActionIMG.push_back(std::move(callback));
     Send(kPicture, name, parameter, parameter);
 }
@@ -113,7 +121,8 @@ void ClientIdeSystem::Control(const std::string& name, StringArrayCallback callb
     Send(kQueued, name, "", "");
 }
 
-void ClientIdeSystem::SendAudio(int name, const std::string& res, const char* flag, float openTime, float duration) {
+void ClientIdeSystem::SendAudio(int name, const std::string& res, const char* flag, float openTime,
+                                float duration) {
     const std::string parameter = fmt::format("{}_{}_{}_{}", res, flag, openTime, duration);
     ClientCell(ClientIde::AudioCallName(name), parameter);
 }
@@ -122,7 +131,9 @@ void ClientIdeSystem::SendAudio(int name, const std::string& res, const char* fl
 void ClientIdeSystem::Control(int name, const std::string& res, bool, float openTime, float duration) {
     SendAudio(name, res, "true", openTime, duration);
 }
-void ClientIdeSystem::Control(int name, const std::string& res, bool loop) { SendAudio(name, res, loop ? "true" : "false", 0, 0); }
+void ClientIdeSystem::Control(int name, const std::string& res, bool loop) {
+    SendAudio(name, res, loop ? "true" : "false", 0, 0);
+}
 void ClientIdeSystem::Control(int name, const std::string& res) { SendAudio(name, res, "true", 0, 0); }
 void ClientIdeSystem::Control(int name, bool res) { SendAudio(name, "", res ? "true" : "false", 0, 0); }
 void ClientIdeSystem::Control(int name) { SendAudio(name, "", "true", 0, 0); }

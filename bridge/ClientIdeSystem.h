@@ -26,12 +26,15 @@ public:
 
     static void Control(const std::string& name);
     static void Control(const std::string& name, const std::string& parameter);
-    static void Control(const std::string& name, const char* parameter) { Control(name, std::string(parameter)); }
+    static void Control(const std::string& name, const char* parameter) {
+        Control(name, std::string(parameter));
+    }
     static void Control(const std::string& name, int index);
     /// Sends "Test" + name when `test`.
     static void Control(const std::string& name, bool test);
     static void Control(const std::string& name, const std::string& parameter, bool test);
-    static void Control(const std::string& name, const std::string& parameter, bool test, BoolCallback callback);
+    static void Control(const std::string& name, const std::string& parameter, bool test,
+                        BoolCallback callback);
     static void Control(const std::string& name, BoolCallback callback);
     static void Control(const std::string& name, const std::string& parameter, BoolCallback callback);
     static void Control(const std::string& name, ChannelCallback callback);
@@ -43,22 +46,29 @@ public:
 
     // Lambdas pick their form by what they accept.
     template <class F>
-        requires(!std::is_convertible_v<F, std::string> && !std::is_arithmetic_v<std::decay_t<F>> &&
-                 !std::is_same_v<std::decay_t<F>, BoolCallback> && !std::is_same_v<std::decay_t<F>, ChannelCallback> &&
-                 !std::is_same_v<std::decay_t<F>, PictureCallback> && !std::is_same_v<std::decay_t<F>, StringCallback> &&
-                 !std::is_same_v<std::decay_t<F>, StringArrayCallback>)
-    static void Control(const std::string& name, F&& callback) {
+    requires(
+        !std::is_convertible_v<F, std::string> && !std::is_arithmetic_v<std::decay_t<F>> &&
+        !std::is_same_v<std::decay_t<F>, BoolCallback> && !std::is_same_v<std::decay_t<F>, ChannelCallback> &&
+        !std::is_same_v<std::decay_t<F>, PictureCallback> &&
+        !std::is_same_v<std::decay_t<F>, StringCallback> &&
+        !std::is_same_v<std::decay_t<F>, StringArrayCallback>) static void Control(const std::string& name,
+                                                                                   F&& callback) {
         Control(name, As(std::forward<F>(callback)));
     }
     template <class P, class F>
-        requires(std::is_convertible_v<P, std::string> || std::is_same_v<std::decay_t<P>, int>) &&
-                (!std::is_convertible_v<F, std::string> && !std::is_arithmetic_v<std::decay_t<F>> &&
-                 !std::is_same_v<std::decay_t<F>, BoolCallback> && !std::is_same_v<std::decay_t<F>, ChannelCallback> &&
-                 !std::is_same_v<std::decay_t<F>, PictureCallback> && !std::is_same_v<std::decay_t<F>, StringCallback> &&
-                 !std::is_same_v<std::decay_t<F>, StringArrayCallback>)
-    static void Control(const std::string& name, P&& parameter, F&& callback) {
-        if constexpr (std::is_same_v<std::decay_t<P>, int>) Control(name, parameter, PictureCallback(std::forward<F>(callback)));
-        else Control(name, std::string(parameter), As(std::forward<F>(callback)));
+    requires(std::is_convertible_v<P, std::string> || std::is_same_v<std::decay_t<P>, int>) &&
+        (!std::is_convertible_v<F, std::string> && !std::is_arithmetic_v<std::decay_t<F>> &&
+         !std::is_same_v<std::decay_t<F>, BoolCallback> &&
+         !std::is_same_v<std::decay_t<F>, ChannelCallback> &&
+         !std::is_same_v<std::decay_t<F>, PictureCallback> &&
+         !std::is_same_v<std::decay_t<F>, StringCallback> &&
+         !std::is_same_v<std::decay_t<F>, StringArrayCallback>)static void Control(const std::string& name,
+                                                                                   P&& parameter,
+                                                                                   F&& callback) {
+        if constexpr (std::is_same_v<std::decay_t<P>, int>)
+            Control(name, parameter, PictureCallback(std::forward<F>(callback)));
+        else
+            Control(name, std::string(parameter), As(std::forward<F>(callback)));
     }
     template <class F>
     static void Control(const std::string& name, const std::string& parameter, bool test, F&& callback) {
@@ -77,11 +87,16 @@ public:
 private:
     template <class F>
     static auto As(F&& f) {
-        if constexpr (std::is_invocable_v<F&, ChannelObj>) return ChannelCallback(std::forward<F>(f));
-        else if constexpr (std::is_invocable_v<F&, Picture>) return PictureCallback(std::forward<F>(f));
-        else if constexpr (std::is_invocable_v<F&, std::vector<std::string>>) return StringArrayCallback(std::forward<F>(f));
-        else if constexpr (std::is_invocable_v<F&, std::string>) return StringCallback(std::forward<F>(f));
-        else return BoolCallback(std::forward<F>(f));
+        if constexpr (std::is_invocable_v<F&, ChannelObj>)
+            return ChannelCallback(std::forward<F>(f));
+        else if constexpr (std::is_invocable_v<F&, Picture>)
+            return PictureCallback(std::forward<F>(f));
+        else if constexpr (std::is_invocable_v<F&, std::vector<std::string>>)
+            return StringArrayCallback(std::forward<F>(f));
+        else if constexpr (std::is_invocable_v<F&, std::string>)
+            return StringCallback(std::forward<F>(f));
+        else
+            return BoolCallback(std::forward<F>(f));
     }
     static void Send(const char* colour, const std::string& name, const std::string& parameter,
                      const std::string& shown);

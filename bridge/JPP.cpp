@@ -71,8 +71,10 @@ void JPP::ShowChannelNotice(const ChannelObj& channel) {
     if (channel.AGE >= 1 && channel.AGE <= 4 && AGE) {
         SetActive(&AGE->gameObject(), true);
         const auto index = static_cast<std::size_t>(channel.AGE - 1);
-        if (index < AGEImgArr.size()) AGE->sprite = AGEImgArr[index];
-        else log().Warning("JPP: no picture for age rating " + std::to_string(channel.AGE));
+        if (index < AGEImgArr.size())
+            AGE->sprite = AGEImgArr[index];
+        else
+            log().Warning("JPP: no picture for age rating " + std::to_string(channel.AGE));
     }
     if (!channel.SCIauthor.empty() && SCI_author) {
         SetActive(&SCI_author->gameObject(), true);

@@ -20,11 +20,11 @@ public:
     static constexpr const char* kConsentKey = "Agree to the privacy policy";
     static constexpr const char* kAgreed = "Agreed";
 
-    Ref<GameObject> ppView;  ///< consent view
-    Ref<GameObject> hdView;  ///< health-advice view
-    Ref<Image> AGE;          ///< age-rating picture
-    Ref<Text> SCI_author;    ///< software rights holder
-    Ref<Text> SCI_number;    ///< software registration number
+    Ref<GameObject> ppView;          ///< consent view
+    Ref<GameObject> hdView;          ///< health-advice view
+    Ref<Image> AGE;                  ///< age-rating picture
+    Ref<Text> SCI_author;            ///< software rights holder
+    Ref<Text> SCI_number;            ///< software registration number
     std::vector<Picture> AGEImgArr;  ///< entry k - 1 is the picture of rating k
 
     void showPP();

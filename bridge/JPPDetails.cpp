@@ -9,13 +9,15 @@
 namespace vm {
 
 void JPPDetails::Describe(TypeBuilder<JPPDetails>& t) {
-    t.field("contetText", &JPPDetails::contetText).field("View", &JPPDetails::View).field("scrollView", &JPPDetails::scrollView);
+    t.field("contetText", &JPPDetails::contetText)
+        .field("View", &JPPDetails::View)
+        .field("scrollView", &JPPDetails::scrollView);
     t.op("show", &JPPDetails::show).op("hide", &JPPDetails::hide);
 }
 
 void JPPDetails::show() {
-    ClientIdeSystem::Control(ClientIde::YsclVal,
-                             Weak(this, [](JPPDetails& self, const std::string& text) { self.OnText(text); }));
+    ClientIdeSystem::Control(
+        ClientIde::YsclVal, Weak(this, [](JPPDetails& self, const std::string& text) { self.OnText(text); }));
 }
 
 void JPPDetails::hide() {

@@ -34,7 +34,8 @@ void RegisterGameTypes() {
 fs::path ResolveDataDir(const fs::path& asked) {
     if (!asked.empty()) return asked;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "velmora";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "velmora";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "velmora";
     return fs::current_path() / "velmora-data";
 }
 
@@ -67,8 +68,9 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     Log& log = engine->log();
     engine->SetStore(KeyValueStore::OpenFile(ResolveDataDir(options.dataDir) / "progress.db", log));
     if (options.native == "auto") {
-        engine->SetNative(options.nativeConfig.empty() ? std::make_unique<AutoNativeHost>(log)
-                                                       : std::make_unique<AutoNativeHost>(log, options.nativeConfig));
+        engine->SetNative(options.nativeConfig.empty()
+                              ? std::make_unique<AutoNativeHost>(log)
+                              : std::make_unique<AutoNativeHost>(log, options.nativeConfig));
     }
     return engine;
 }

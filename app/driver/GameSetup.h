@@ -16,7 +16,7 @@ struct GameOptions {
     std::filesystem::path contentDir;  ///< empty: found next to the program or the sources
     std::optional<std::string> language;
     std::uint64_t seed = 1;
-    std::string native = "scripted";   ///< "scripted" or "auto"
+    std::string native = "scripted";  ///< "scripted" or "auto"
     std::filesystem::path nativeConfig;
     bool manualClock = true;
 };

@@ -40,7 +40,11 @@ std::optional<std::chrono::seconds> ParseOffset(const std::string& s) {
     if (s.size() < 3 || s[0] != '+') return std::nullopt;
     const auto n = ParseNumber(s.substr(1, s.size() - 2));
     if (!n || *n < 0) return std::nullopt;
-    const double unit = s.back() == 's' ? 1 : s.back() == 'm' ? 60 : s.back() == 'h' ? 3600 : s.back() == 'd' ? 86400 : 0;
+    const double unit = s.back() == 's'   ? 1
+                        : s.back() == 'm' ? 60
+                        : s.back() == 'h' ? 3600
+                        : s.back() == 'd' ? 86400
+                                          : 0;
     if (unit == 0) return std::nullopt;
     return std::chrono::seconds(static_cast<long long>(*n * unit));
 }
@@ -102,7 +106,9 @@ ScriptDriver::~ScriptDriver() = default;
 
 void ScriptDriver::Add(const std::string& verb, Handler handler) { verbs_[verb] = std::move(handler); }
 
-void ScriptDriver::AddExpectation(const std::string& what, Handler handler) { expectations_[what] = std::move(handler); }
+void ScriptDriver::AddExpectation(const std::string& what, Handler handler) {
+    expectations_[what] = std::move(handler);
+}
 
 int ScriptDriver::Run(std::istream& script) {
     std::string line;
@@ -112,7 +118,8 @@ int ScriptDriver::Run(std::istream& script) {
         const std::string what = Execute(line);
         if (what.empty()) continue;
         out_ << "FAIL line " << number << ": " << what << "\n";
-        const auto tail = engine_->log().Since(engine_->log().Written() > 25 ? engine_->log().Written() - 25 : 0);
+        const auto tail =
+            engine_->log().Since(engine_->log().Written() > 25 ? engine_->log().Written() - 25 : 0);
         out_ << "last log lines:\n";
         for (const auto& l : tail) out_ << "  " << l << "\n";
         return 1;
@@ -142,10 +149,14 @@ void ScriptDriver::Restart() {
 std::string ScriptDriver::PrefText(const std::string& key) const {
     KeyValueStore& store = engine_->store();
     switch (store.TypeOf(key)) {
-    case StoreType::Int: return std::to_string(store.GetInt(key));
-    case StoreType::Float: return fmt::format("{}", store.GetFloat(key));
-    case StoreType::String: return store.GetString(key);
-    case StoreType::None: break;
+        case StoreType::Int:
+            return std::to_string(store.GetInt(key));
+        case StoreType::Float:
+            return fmt::format("{}", store.GetFloat(key));
+        case StoreType::String:
+            return store.GetString(key);
+        case StoreType::None:
+            break;
     }
     return "(none)";
 }
@@ -242,9 +253,12 @@ void ScriptDriver::AddBaseVocabulary() {
         } else {
             const auto v = ParseNumber(a[3]);
             if (!v) return "not a number: '" + a[3] + "'";
-            if (a[1] == "int") store.SetInt(a[2], static_cast<int>(*v));
-            else if (a[1] == "float") store.SetFloat(a[2], static_cast<float>(*v));
-            else return "usage: setpref int|float|string KEY VALUE";
+            if (a[1] == "int")
+                store.SetInt(a[2], static_cast<int>(*v));
+            else if (a[1] == "float")
+                store.SetFloat(a[2], static_cast<float>(*v));
+            else
+                return "usage: setpref int|float|string KEY VALUE";
         }
         store.Save();
         return "";
@@ -280,8 +294,10 @@ std::string ScriptDriver::Expect(const Args& a, const std::string& line) {
             return "";
         }
         std::string sent;
-        for (std::size_t i = callsChecked_; i < calls.size(); ++i) sent += " " + calls[i].name + "(" + calls[i].parameter + ")";
-        return "no call " + a[2] + (withParam ? " " + param : "") + " since the last check; sent:" + (sent.empty() ? " none" : sent);
+        for (std::size_t i = callsChecked_; i < calls.size(); ++i)
+            sent += " " + calls[i].name + "(" + calls[i].parameter + ")";
+        return "no call " + a[2] + (withParam ? " " + param : "") +
+               " since the last check; sent:" + (sent.empty() ? " none" : sent);
     }
     if (what == "pref") {
         if (a.size() < 4) return "usage: expect pref KEY VALUE";

@@ -12,7 +12,10 @@ void AdBtnAnime::Describe(TypeBuilder<AdBtnAnime>& t) { t.field("fadeTime", &AdB
 
 void AdBtnAnime::Start() {
     // The tween belongs to the transform's object, so it dies with the button.
-    DORotate(transform(), kSwingDegrees, fadeTime).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
+    DORotate(transform(), kSwingDegrees, fadeTime)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Yoyo)
+        .SetUpdate(true);
 }
 
 }  // namespace vm

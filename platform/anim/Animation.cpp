@@ -40,7 +40,8 @@ std::string FieldTraits<WrapMode>::Show(WrapMode f) {
 }
 
 bool FieldTraits<AnimationClipDef>::Read(AnimationClipDef& f, const nlohmann::json& j, FieldContext& ctx) {
-    if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty())
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string() ||
+        j["name"].get<std::string>().empty())
         return false;
     AnimationClipDef read{.name = j["name"].get<std::string>()};
     if (j.contains("length")) {
@@ -48,7 +49,8 @@ bool FieldTraits<AnimationClipDef>::Read(AnimationClipDef& f, const nlohmann::js
         read.length = j["length"].get<float>();
         if (!std::isfinite(read.length) || read.length <= 0) return false;
     }
-    if (j.contains("wrapMode") && !FieldTraits<WrapMode>::Read(read.wrapMode, j["wrapMode"], ctx)) return false;
+    if (j.contains("wrapMode") && !FieldTraits<WrapMode>::Read(read.wrapMode, j["wrapMode"], ctx))
+        return false;
     f = std::move(read);
     return true;
 }
@@ -80,8 +82,9 @@ void Animation::Describe(TypeBuilder<Animation>& t) {
                                                     else
                                                         a.Play();
                                                 }};
-    t.info().operations["CrossFade"] = OperationInfo{
-        "CrossFade", [](Component& c, const Value& v) { static_cast<Animation&>(c).CrossFade(ValueText(v)); }};
+    t.info().operations["CrossFade"] = OperationInfo{"CrossFade", [](Component& c, const Value& v) {
+                                                         static_cast<Animation&>(c).CrossFade(ValueText(v));
+                                                     }};
     t.info().operations["Stop"] = OperationInfo{"Stop", [](Component& c, const Value& v) {
                                                     auto& a = static_cast<Animation&>(c);
                                                     if (HasValue(v))
@@ -103,7 +106,8 @@ void Animation::Awake() {
             continue;
         }
         if (Find(def.name))
-            log().Warning("Animation on " + name() + ": clip '" + def.name + "' listed twice, the last is kept");
+            log().Warning("Animation on " + name() + ": clip '" + def.name +
+                          "' listed twice, the last is kept");
         AddClip(def);
     }
 }
@@ -222,7 +226,8 @@ void Animation::Advance(float seconds) {
         AnimationState& s = *owned;
         if (!s.enabled) continue;
         s.time += dt * s.speed;
-        if (s.wrapMode == WrapMode::Once && ((s.speed >= 0 && s.time >= s.length) || (s.speed < 0 && s.time <= 0))) {
+        if (s.wrapMode == WrapMode::Once &&
+            ((s.speed >= 0 && s.time >= s.length) || (s.speed < 0 && s.time <= 0))) {
             StopState(s);
             continue;
         }

@@ -29,8 +29,9 @@ AnimationSystem& AnimationSystem::Of(Engine& engine) {
     AnimationSystem& system = engine.Service<AnimationSystem>();
     if (!system.engine_) {
         system.engine_ = &engine;
-        engine.AddSystem(FramePhase::AfterUpdate,
-                         [&system](Engine& e) { system.Step(e.time().deltaTime, e.time().unscaledDeltaTime); });
+        engine.AddSystem(FramePhase::AfterUpdate, [&system](Engine& e) {
+            system.Step(e.time().deltaTime, e.time().unscaledDeltaTime);
+        });
     }
     return system;
 }
@@ -55,11 +56,13 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(const std:
     const std::string path = "Animators/" + name;
     const nlohmann::json* j = engine_ ? engine_->content().LoadJson(path) : nullptr;
     if (!j) {
-        if (engine_) engine_->log().Warning("animator controller " + path + " not found; the animator plays nothing");
+        if (engine_)
+            engine_->log().Warning("animator controller " + path + " not found; the animator plays nothing");
     } else {
         Log& log = engine_->log();
-        c = AnimatorController::FromJson(
-            *j, name, [&log, &path](const std::string& w) { log.Warning("animator controller " + path + ": " + w); });
+        c = AnimatorController::FromJson(*j, name, [&log, &path](const std::string& w) {
+            log.Warning("animator controller " + path + ": " + w);
+        });
     }
     controllers_.emplace(name, c);
     return c;

@@ -74,8 +74,8 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
         .field("updateMode", &Animator::updateMode);
     // Content (buttons, other components) reaches the animator by name with the state or trigger.
     auto named = [&t](const char* op, void (*fn)(Animator&, const std::string&)) {
-        t.info().operations[op] =
-            OperationInfo{op, [fn](Component& c, const Value& v) { fn(static_cast<Animator&>(c), ValueText(v)); }};
+        t.info().operations[op] = OperationInfo{
+            op, [fn](Component& c, const Value& v) { fn(static_cast<Animator&>(c), ValueText(v)); }};
     };
     named("Play", [](Animator& a, const std::string& s) { a.Play(s); });
     named("SetTrigger", [](Animator& a, const std::string& s) { a.SetTrigger(s); });
@@ -136,8 +136,9 @@ int Animator::FindParam(std::string_view paramName, AnimatorParameterType type, 
     }
     const AnimatorParameterType has = controller_->parameters[static_cast<std::size_t>(index)].type;
     if (has != type) {
-        WarnOnce(std::string("type:") + std::string(paramName) + ":" + what,
-                 "parameter '" + std::string(paramName) + "' is a " + TypeName(has) + " (" + what + " ignored)");
+        WarnOnce(
+            std::string("type:") + std::string(paramName) + ":" + what,
+            "parameter '" + std::string(paramName) + "' is a " + TypeName(has) + " (" + what + " ignored)");
         return -1;
     }
     return index;
@@ -188,14 +189,17 @@ void Animator::ResetTrigger(std::string_view n) {
         params_[static_cast<std::size_t>(i)].b = false;
 }
 
-bool Animator::HasParameter(std::string_view n) const { return controller_ && controller_->FindParameter(n) >= 0; }
+bool Animator::HasParameter(std::string_view n) const {
+    return controller_ && controller_->FindParameter(n) >= 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Playing
 
 int Animator::ResolveLayer(std::string_view state, int layer, const char* what) const {
     if (!controller_) {
-        WarnOnce("nocontroller", "no controller; " + std::string(what) + " '" + std::string(state) + "' ignored");
+        WarnOnce("nocontroller",
+                 "no controller; " + std::string(what) + " '" + std::string(state) + "' ignored");
         return -1;
     }
     if (layer < 0) {
@@ -204,12 +208,13 @@ int Animator::ResolveLayer(std::string_view state, int layer, const char* what) 
     } else if (layer < layerCount()) {
         if (controller_->layers[static_cast<std::size_t>(layer)].FindState(state) >= 0) return layer;
     } else {
-        WarnOnce("layer:" + std::to_string(layer), "no layer " + std::to_string(layer) + "; " + what + " ignored");
+        WarnOnce("layer:" + std::to_string(layer),
+                 "no layer " + std::to_string(layer) + "; " + what + " ignored");
         return -1;
     }
-    WarnOnce(std::string("state:") + std::string(state), "no state '" + std::string(state) + "'" +
-                                                             (layer >= 0 ? " on layer " + std::to_string(layer) : "") +
-                                                             "; " + what + " ignored");
+    WarnOnce(std::string("state:") + std::string(state),
+             "no state '" + std::string(state) + "'" +
+                 (layer >= 0 ? " on layer " + std::to_string(layer) : "") + "; " + what + " ignored");
     return -1;
 }
 
@@ -306,7 +311,8 @@ AnimatorStateInfo Animator::GetNextStateInfo(int layer) const {
 
 bool Animator::IsInState(int layer, std::string_view state) const {
     const LayerRun* run = Run(layer);
-    return run && run->state >= 0 && LayerDef(layer)->states[static_cast<std::size_t>(run->state)].name == state;
+    return run && run->state >= 0 &&
+           LayerDef(layer)->states[static_cast<std::size_t>(run->state)].name == state;
 }
 
 bool Animator::IsInTransition(int layer) const {
@@ -360,7 +366,8 @@ bool Animator::ConditionsHold(const AnimatorTransitionDef& t) const {
     return true;
 }
 
-bool Animator::ExitTimeReached(const AnimatorTransitionDef& t, const LayerRun& run, const AnimatorLayerDef& def) const {
+bool Animator::ExitTimeReached(const AnimatorTransitionDef& t, const LayerRun& run,
+                               const AnimatorLayerDef& def) const {
     if (!t.hasExitTime) return true;
     const AnimatorStateDef& s = def.states[static_cast<std::size_t>(run.state)];
     // Below one cycle a looping state reaches its exit time again in every cycle; otherwise once.
@@ -371,7 +378,8 @@ bool Animator::ExitTimeReached(const AnimatorTransitionDef& t, const LayerRun& r
 
 void Animator::Fire(LayerRun& run, const AnimatorTransitionDef& t) {
     for (const AnimatorConditionDef& c : t.conditions)
-        if (controller_->parameters[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+        if (controller_->parameters[static_cast<std::size_t>(c.parameter)].type ==
+            AnimatorParameterType::Trigger)
             params_[static_cast<std::size_t>(c.parameter)].b = false;
     if (t.duration <= 0) {
         run.state = t.to;

@@ -34,8 +34,9 @@ struct FieldTraits<AnimatorControllerLink> {
             return true;
         }
         if (!j.is_object()) return false;
-        f = AnimatorControllerLink{.inlined = AnimatorController::FromJson(
-                                       j, "inline", [&ctx](const std::string& w) { ctx.Warn("controller: " + w); })};
+        f = AnimatorControllerLink{
+            .inlined = AnimatorController::FromJson(
+                j, "inline", [&ctx](const std::string& w) { ctx.Warn("controller: " + w); })};
         return true;
     }
     static std::string Show(const AnimatorControllerLink& f) {
@@ -153,7 +154,8 @@ private:
     int FindParam(std::string_view name, AnimatorParameterType type, const char* what) const;
     float StateSpeed(const AnimatorStateDef& s) const;
     bool ConditionsHold(const AnimatorTransitionDef& t) const;
-    bool ExitTimeReached(const AnimatorTransitionDef& t, const LayerRun& run, const AnimatorLayerDef& def) const;
+    bool ExitTimeReached(const AnimatorTransitionDef& t, const LayerRun& run,
+                         const AnimatorLayerDef& def) const;
     void Fire(LayerRun& run, const AnimatorTransitionDef& t);
     void EvaluateTransitions(LayerRun& run, const AnimatorLayerDef& def);
     void ApplyRootMotion(glm::vec3 move, float yaw);

@@ -15,7 +15,8 @@ namespace {
 
 bool SameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -152,8 +153,8 @@ std::vector<RootMotionKey> ReadRootMotion(const nlohmann::json& list, const std:
     return keys;
 }
 
-void ReadStates(AnimatorLayerDef& layer, const AnimatorController& c, const nlohmann::json& list, const std::string& at,
-                const AnimatorController::Warn& warn) {
+void ReadStates(AnimatorLayerDef& layer, const AnimatorController& c, const nlohmann::json& list,
+                const std::string& at, const AnimatorController::Warn& warn) {
     if (!list.is_array()) {
         warn(at + ": states must be a list");
         return;
@@ -186,7 +187,8 @@ void ReadStates(AnimatorLayerDef& layer, const AnimatorController& c, const nloh
             warn(named + ": speed must be a number, 1 taken");
         if (const std::string p = Text(s, "speedParameter"); !p.empty()) {
             const int index = c.FindParameter(p);
-            if (index >= 0 && c.parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Float)
+            if (index >= 0 &&
+                c.parameters[static_cast<std::size_t>(index)].type == AnimatorParameterType::Float)
                 def.speedParameter = index;
             else
                 warn(named + ": speedParameter '" + p + "' is not a float parameter, ignored");
@@ -197,7 +199,8 @@ void ReadStates(AnimatorLayerDef& layer, const AnimatorController& c, const nloh
 }
 
 std::optional<AnimatorConditionDef> ReadCondition(const AnimatorController& c, const nlohmann::json& j,
-                                                  const std::string& at, const AnimatorController::Warn& warn) {
+                                                  const std::string& at,
+                                                  const AnimatorController::Warn& warn) {
     if (!j.is_object()) {
         warn(at + ": a condition must be an object");
         return std::nullopt;
@@ -258,8 +261,8 @@ void ReadTransitions(AnimatorLayerDef& layer, const AnimatorController& c, const
                 continue;
             }
             for (std::size_t k = 0; k < t["conditions"].size(); ++k) {
-                auto cond =
-                    ReadCondition(c, t["conditions"][k], named + ".conditions[" + std::to_string(k) + "]", warn);
+                auto cond = ReadCondition(c, t["conditions"][k],
+                                          named + ".conditions[" + std::to_string(k) + "]", warn);
                 if (!cond)
                     ok = false;  // a transition missing one of its conditions would fire too early
                 else
@@ -308,8 +311,8 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
     return -1;
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlohmann::json& j, std::string name,
-                                                                       const Warn& warn) {
+std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlohmann::json& j,
+                                                                       std::string name, const Warn& warn) {
     auto c = std::make_shared<AnimatorController>();
     c->name = std::move(name);
     if (!j.is_object()) {
@@ -330,8 +333,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
             continue;
         }
         AnimatorLayerDef layer;
-        layer.name =
-            l.contains("name") && l["name"].is_string() ? l["name"].get<std::string>() : (i == 0 ? "Base Layer" : at);
+        layer.name = l.contains("name") && l["name"].is_string() ? l["name"].get<std::string>()
+                                                                 : (i == 0 ? "Base Layer" : at);
         if (const auto weight = Number(l, "weight", 1); weight && *weight >= 0 && *weight <= 1)
             layer.weight = *weight;
         else
@@ -340,7 +343,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const nlo
         const std::string wanted = Text(l, "defaultState");
         layer.defaultState = layer.FindState(wanted);
         if (layer.defaultState < 0 && !layer.states.empty()) {
-            if (!wanted.empty()) warn(at + ": no default state '" + wanted + "', '" + layer.states[0].name + "' taken");
+            if (!wanted.empty())
+                warn(at + ": no default state '" + wanted + "', '" + layer.states[0].name + "' taken");
             layer.defaultState = 0;
         }
         if (l.contains("transitions")) ReadTransitions(layer, *c, l["transitions"], at, warn);

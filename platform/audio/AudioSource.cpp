@@ -32,8 +32,10 @@ void AudioSource::Play() {
         Stop();
         return;
     }
-    if (state_ == State::Playing && clip == playing_) time_ = 0;
-    else if (clip != playing_ && clip != timeClip_) time_ = 0;  // the position belonged to another clip
+    if (state_ == State::Playing && clip == playing_)
+        time_ = 0;
+    else if (clip != playing_ && clip != timeClip_)
+        time_ = 0;  // the position belonged to another clip
     if (time_ >= clip->length()) time_ = 0;
 
     Audio& audio = engine().audio();
@@ -96,8 +98,10 @@ void AudioSource::Step(float realSeconds, std::uint64_t frame) {
     time_ += realSeconds;
     const float length = playing_->length();
     if (time_ < length) return;
-    if (loop && length > 0) time_ = std::fmod(time_, length);
-    else Stop();
+    if (loop && length > 0)
+        time_ = std::fmod(time_, length);
+    else
+        Stop();
 }
 
 }  // namespace vm

@@ -43,7 +43,7 @@ struct Content::Build final : FieldContext {
     std::vector<GameObject*> roots;
     bool single = false;  // a template: paths start below its one root
     std::vector<std::function<void()>> links;
-    std::string at;       // the object being built, for messages
+    std::string at;  // the object being built, for messages
 
     Build(Content& c, std::string o) : content(c), origin(std::move(o)) {}
 
@@ -136,10 +136,13 @@ Picture Content::LoadPicture(const std::string& path) {
     const fs::path file = ResourceFile(path, ".png");
     std::ifstream in(file, std::ios::binary);
     if (in) {
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         std::string why;
-        if (auto decoded = Picture::FromEncodedImage(bytes, path, &why)) picture = *decoded;
-        else engine_.log().Warning("picture " + path + " unreadable (" + why + "), shown by name only");
+        if (auto decoded = Picture::FromEncodedImage(bytes, path, &why))
+            picture = *decoded;
+        else
+            engine_.log().Warning("picture " + path + " unreadable (" + why + "), shown by name only");
     } else {
         engine_.log().Debug("picture " + path + " not found, shown by name only");
     }
@@ -147,10 +150,14 @@ Picture Content::LoadPicture(const std::string& path) {
     return picture;
 }
 
-void Content::RegisterObjectKey(std::string key, ObjectKeyReader reader) { objectKeys_[std::move(key)] = std::move(reader); }
+void Content::RegisterObjectKey(std::string key, ObjectKeyReader reader) {
+    objectKeys_[std::move(key)] = std::move(reader);
+}
 
-GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Build& build, const std::string& at) {
-    const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Build& build,
+                                 const std::string& at) {
+    const std::string name =
+        j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     const std::string here = at.empty() ? name : at + "/" + name;
     GameObject& o = engine_.CreateObject(name, parent);
     o.staged_ = true;
@@ -158,16 +165,22 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
 
     for (const auto& [key, value] : j.items()) {
         if (key == "name" || key == "children" || key == "components") continue;
-        if (key == "tag" && value.is_string()) o.tag = value.get<std::string>();
-        else if (key == "layer" && value.is_number_integer()) o.layer = value.get<int>();
-        else if (key == "active" && value.is_boolean()) o.SetActive(value.get<bool>());
+        if (key == "tag" && value.is_string())
+            o.tag = value.get<std::string>();
+        else if (key == "layer" && value.is_number_integer())
+            o.layer = value.get<int>();
+        else if (key == "active" && value.is_boolean())
+            o.SetActive(value.get<bool>());
         else if (key == "transform" && value.is_object()) {
             Transform& t = o.transform();
-            if (value.contains("position") && !ReadVec3(value["position"], t.localPosition)) build.Warn("bad position");
+            if (value.contains("position") && !ReadVec3(value["position"], t.localPosition))
+                build.Warn("bad position");
             glm::vec3 euler{0.0f};
             if (value.contains("rotation")) {
-                if (ReadVec3(value["rotation"], euler)) t.SetLocalEulerAngles(euler);
-                else build.Warn("bad rotation");
+                if (ReadVec3(value["rotation"], euler))
+                    t.SetLocalEulerAngles(euler);
+                else
+                    build.Warn("bad rotation");
             }
             if (value.contains("scale") && !ReadVec3(value["scale"], t.localScale)) build.Warn("bad scale");
         } else if (auto reader = objectKeys_.find(key); reader != objectKeys_.end()) {
@@ -180,7 +193,8 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
     if (j.contains("components") && j["components"].is_array()) {
         for (const auto& cj : j["components"]) {
             build.at = here;
-            const std::string type = cj.contains("type") && cj["type"].is_string() ? cj["type"].get<std::string>() : "";
+            const std::string type =
+                cj.contains("type") && cj["type"].is_string() ? cj["type"].get<std::string>() : "";
             const TypeInfo* info = TypeRegistry::Global().Find(type);
             if (!info || !info->create) {
                 build.Warn("unknown component type '" + type + "'");
@@ -195,8 +209,10 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
             }
             for (const auto& [field, value] : cj["fields"].items()) {
                 const FieldInfo* f = info->FindField(field);
-                if (!f) build.Warn(type + ": unknown field '" + field + "'");
-                else if (!f->read(*c, value, build)) build.Warn(type + "." + field + ": value of the wrong form, default kept");
+                if (!f)
+                    build.Warn(type + ": unknown field '" + field + "'");
+                else if (!f->read(*c, value, build))
+                    build.Warn(type + "." + field + ": value of the wrong form, default kept");
             }
         }
     }
@@ -223,7 +239,8 @@ bool Content::BuildScene(const std::string& scene) {
     return true;
 }
 
-GameObject* Content::InstantiateJson(const nlohmann::json& object, Transform* parent, std::string_view origin) {
+GameObject* Content::InstantiateJson(const nlohmann::json& object, Transform* parent,
+                                     std::string_view origin) {
     if (!object.is_object()) return nullptr;
     Build build(*this, std::string(origin));
     build.single = true;

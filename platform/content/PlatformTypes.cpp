@@ -15,8 +15,8 @@ namespace vm {
 
 void RegisterPlatformTypes() {
     RegisterTypes<Camera, AudioSource, RectTransform, Canvas, CanvasScaler, CanvasGroup, Text, Image, Button,
-                  Slider, ScrollRect, Animator, Animation, Joystick, GameButton, BoxCollider,
-                  SphereCollider, CapsuleCollider, Rigidbody, CharacterController>();
+                  Slider, ScrollRect, Animator, Animation, Joystick, GameButton, BoxCollider, SphereCollider,
+                  CapsuleCollider, Rigidbody, CharacterController>();
 }
 
 }  // namespace vm

@@ -10,16 +10,22 @@ Clock::Clock(bool manual) : manual_(manual) {
     manualNow_ = std::chrono::time_point_cast<std::chrono::seconds>(now);
 }
 
-Clock::TimePoint Clock::Now() const { return manual_ ? manualNow_ : std::chrono::system_clock::now() + offset_; }
+Clock::TimePoint Clock::Now() const {
+    return manual_ ? manualNow_ : std::chrono::system_clock::now() + offset_;
+}
 
 void Clock::Set(TimePoint t) {
-    if (manual_) manualNow_ = t;
-    else offset_ = t - std::chrono::system_clock::now();
+    if (manual_)
+        manualNow_ = t;
+    else
+        offset_ = t - std::chrono::system_clock::now();
 }
 
 void Clock::Advance(Duration d) {
-    if (manual_) manualNow_ += d;
-    else offset_ += d;
+    if (manual_)
+        manualNow_ += d;
+    else
+        offset_ += d;
 }
 
 void Clock::Tick(double realSeconds) {

@@ -18,7 +18,9 @@ void Component::SetEnabled(bool value) {
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy() && !destroying_; }
 
 void Component::Invoke(std::string_view op, float delay) { engine().Invoke(*this, op, delay); }
-void Component::InvokeRepeating(std::string_view op, float delay, float rate) { engine().Invoke(*this, op, delay, rate); }
+void Component::InvokeRepeating(std::string_view op, float delay, float rate) {
+    engine().Invoke(*this, op, delay, rate);
+}
 void Component::CancelInvoke() { engine().scheduler().Cancel(*this); }
 void Component::CancelInvoke(std::string_view op) { engine().scheduler().Cancel(*this, op); }
 bool Component::IsInvoking(std::string_view op) const { return engine().scheduler().IsInvoking(*this, op); }

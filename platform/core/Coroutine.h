@@ -15,9 +15,9 @@ using CoroutineId = std::uint64_t;
 struct CoroutineWait {
     enum class Kind { NextFrame, GameSeconds, RealSeconds, Until };
     Kind kind = Kind::NextFrame;
-    double seconds = 0;   ///< asked duration; turned into `until` when the routine suspends
-    double until = 0;     ///< deadline on the game or real clock
-    bool armed = false;   ///< `until` has been computed from the clock
+    double seconds = 0;  ///< asked duration; turned into `until` when the routine suspends
+    double until = 0;    ///< deadline on the game or real clock
+    bool armed = false;  ///< `until` has been computed from the clock
     std::function<bool()> condition;
 };
 
@@ -25,7 +25,9 @@ class Coroutine {
 public:
     struct promise_type {
         CoroutineWait wait;
-        Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Coroutine get_return_object() {
+            return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -69,9 +71,13 @@ struct WaitAwaiter {
 /// Resumes in the next frame.
 inline detail::WaitAwaiter NextFrame() { return {{CoroutineWait::Kind::NextFrame, 0, 0, false, {}}}; }
 /// Resumes after `s` seconds of game time (stops while the time scale is 0).
-inline detail::WaitAwaiter WaitForSeconds(double s) { return {{CoroutineWait::Kind::GameSeconds, s, 0, false, {}}}; }
+inline detail::WaitAwaiter WaitForSeconds(double s) {
+    return {{CoroutineWait::Kind::GameSeconds, s, 0, false, {}}};
+}
 /// Resumes after `s` seconds of real time, whatever the time scale.
-inline detail::WaitAwaiter WaitForSecondsRealtime(double s) { return {{CoroutineWait::Kind::RealSeconds, s, 0, false, {}}}; }
+inline detail::WaitAwaiter WaitForSecondsRealtime(double s) {
+    return {{CoroutineWait::Kind::RealSeconds, s, 0, false, {}}};
+}
 /// Resumes in the first frame in which `condition` holds.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return {{CoroutineWait::Kind::Until, 0, 0, false, std::move(condition)}};

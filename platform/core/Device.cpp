@@ -23,7 +23,8 @@ Device Device::FromEnvironment(const std::optional<std::string>& languageOverrid
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
     if (pages > 0 && pageSize > 0)
-        d.memoryMegabytes = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / (1024 * 1024);
+        d.memoryMegabytes =
+            static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / (1024 * 1024);
     return d;
 }
 

@@ -370,7 +370,8 @@ void Engine::ApplySceneLoad() {
     if (const int* index = std::get_if<int>(&request)) {
         name = content_->SceneName(*index);
         if (name.empty()) {
-            log_.Error("Scene with build index " + std::to_string(*index) + " couldn't be loaded: not in the build list");
+            log_.Error("Scene with build index " + std::to_string(*index) +
+                       " couldn't be loaded: not in the build list");
             return;
         }
     } else {
@@ -395,7 +396,8 @@ void Engine::ApplySceneLoad() {
 void Engine::Invoke(Component& target, std::string_view op, float delay, float rate) {
     const OperationInfo* info = target.Type().FindOperation(op);
     if (!info) {
-        log_.Error("Trying to Invoke method: " + target.Type().name + "." + std::string(op) + " couldn't be called.");
+        log_.Error("Trying to Invoke method: " + target.Type().name + "." + std::string(op) +
+                   " couldn't be called.");
         return;
     }
     scheduler_.Invoke(target, *info, time_.time + std::max(delay, 0.0f), rate);

@@ -44,13 +44,13 @@ enum class FramePhase {
 };
 
 struct EngineDef {
-    std::filesystem::path contentDir{};        ///< folder with scenes/ and resources/; empty: none
-    std::unique_ptr<KeyValueStore> store{};    ///< null: in memory
-    std::unique_ptr<NativeHost> native{};      ///< null: a scripted host that answers nothing
+    std::filesystem::path contentDir{};            ///< folder with scenes/ and resources/; empty: none
+    std::unique_ptr<KeyValueStore> store{};        ///< null: in memory
+    std::unique_ptr<NativeHost> native{};          ///< null: a scripted host that answers nothing
     std::unique_ptr<AudioBackend> audioBackend{};  ///< null: a null backend that records what plays
     Device device{};
     std::uint64_t seed = 1;
-    bool manualClock = true;                   ///< false: follow the system clock
+    bool manualClock = true;  ///< false: follow the system clock
     float fixedDeltaTime = 0.02f;
 };
 
@@ -144,7 +144,7 @@ public:
 
     /// Called by GameObject when components or active flags change.
     void Register(Component& c);
-    void Activate(GameObject& object);     // runs Awake/OnEnable of a staged object tree
+    void Activate(GameObject& object);  // runs Awake/OnEnable of a staged object tree
     void NotifyActiveChanged(GameObject& object, bool nowActive);
     void NotifyEnabledChanged(Component& c, bool nowEnabled);
 
@@ -189,7 +189,8 @@ private:
     float fixedAccumulator_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> singletons_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::deque<std::pair<FramePhase, std::function<void(Engine&)>>> systems_;  // stable while one adds another
+    std::deque<std::pair<FramePhase, std::function<void(Engine&)>>>
+        systems_;  // stable while one adds another
     void RunSystems(FramePhase phase);
 };
 

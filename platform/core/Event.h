@@ -20,7 +20,9 @@ public:
         listeners_.push_back({++nextId_, owner.LifeToken(), std::move(fn)});
         return nextId_;
     }
-    void Unsubscribe(Id id) { std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; }); }
+    void Unsubscribe(Id id) {
+        std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+    }
 
     void Raise(Args... args) {
         std::erase_if(listeners_, [](const Listener& l) { return l.owner.expired(); });

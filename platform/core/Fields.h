@@ -34,9 +34,12 @@ public:
 template <>
 struct FieldTraits<bool> {
     static bool Read(bool& f, const nlohmann::json& j, FieldContext&) {
-        if (j.is_boolean()) f = j.get<bool>();
-        else if (j.is_number_integer()) f = j.get<long long>() != 0;
-        else return false;
+        if (j.is_boolean())
+            f = j.get<bool>();
+        else if (j.is_number_integer())
+            f = j.get<long long>() != 0;
+        else
+            return false;
         return true;
     }
     static std::string Show(bool f) { return f ? "true" : "false"; }
@@ -178,17 +181,18 @@ struct FieldTraits<std::vector<T>> {
         std::string s = "[";
         for (std::size_t i = 0; i < f.size(); ++i) {
             if (i) s += ", ";
-            if constexpr (std::is_same_v<T, bool>) s += f[i] ? "true" : "false";
-            else s += FieldTraits<T>::Show(f[i]);
+            if constexpr (std::is_same_v<T, bool>)
+                s += f[i] ? "true" : "false";
+            else
+                s += FieldTraits<T>::Show(f[i]);
         }
         return s + "]";
     }
     /// For lists of links: the object element `i` refers to; null past the end.
-    static GameObject* Element(const std::vector<T>& f, std::size_t i)
-        requires requires(const T& e) { FieldTraits<T>::Object(e); }
-    {
-        return i < f.size() ? FieldTraits<T>::Object(f[i]) : nullptr;
+    static GameObject* Element(const std::vector<T>& f, std::size_t i) requires requires(const T& e) {
+        FieldTraits<T>::Object(e);
     }
+    { return i < f.size() ? FieldTraits<T>::Object(f[i]) : nullptr; }
 };
 
 /// Converts a named operation's argument to the parameter type of the operation.

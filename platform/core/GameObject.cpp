@@ -4,7 +4,8 @@
 
 namespace vm {
 
-GameObject::GameObject(Engine& engine, std::string name) : name(std::move(name)), engine_(engine), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : name(std::move(name)), engine_(engine), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 

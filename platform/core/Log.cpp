@@ -17,8 +17,9 @@ bool Log::Contains(std::string_view text) const {
 }
 
 std::size_t Log::Count(std::string_view text) const {
-    return static_cast<std::size_t>(std::count_if(
-        lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) {
+        return l.find(text) != std::string::npos;
+    }));
 }
 
 std::vector<std::string> Log::Since(std::size_t mark) const {

@@ -119,10 +119,18 @@ void Scheduler::Run(const Time& time) {
         const auto& w = r.handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
-        case CoroutineWait::Kind::NextFrame: ready = time.frameCount > r.armedFrame; break;
-        case CoroutineWait::Kind::GameSeconds: ready = time.time >= w.until; break;
-        case CoroutineWait::Kind::RealSeconds: ready = time.unscaledTime >= w.until; break;
-        case CoroutineWait::Kind::Until: ready = !w.condition || w.condition(); break;
+            case CoroutineWait::Kind::NextFrame:
+                ready = time.frameCount > r.armedFrame;
+                break;
+            case CoroutineWait::Kind::GameSeconds:
+                ready = time.time >= w.until;
+                break;
+            case CoroutineWait::Kind::RealSeconds:
+                ready = time.unscaledTime >= w.until;
+                break;
+            case CoroutineWait::Kind::Until:
+                ready = !w.condition || w.condition();
+                break;
         }
         if (!ready) continue;
         Routine copy = r;  // resuming may grow routines_

@@ -48,7 +48,7 @@ public:
     glm::vec3 forward() const;
     glm::vec3 right() const;
     glm::vec3 up() const;
-    void Translate(const glm::vec3& delta);  ///< in world space
+    void Translate(const glm::vec3& delta);      ///< in world space
     void Rotate(const glm::vec3& eulerDegrees);  ///< about local axes
     void LookAt(const glm::vec3& worldTarget);
     glm::vec3 TransformPoint(const glm::vec3& local) const;

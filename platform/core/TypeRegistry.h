@@ -126,8 +126,10 @@ public:
         static_assert(std::is_base_of_v<Owner, T>);
         info_.operations[name] = OperationInfo{name, [fn](Component& c, const Value& v) {
                                                    T& self = static_cast<T&>(c);
-                                                   if constexpr (sizeof...(A) == 0) (self.*fn)();
-                                                   else (self.*fn)(ArgFromValue<std::decay_t<A>...>(v));
+                                                   if constexpr (sizeof...(A) == 0)
+                                                       (self.*fn)();
+                                                   else
+                                                       (self.*fn)(ArgFromValue<std::decay_t<A>...>(v));
                                                }};
         return *this;
     }
@@ -137,7 +139,6 @@ public:
 private:
     TypeInfo& info_;
 };
-
 
 template <class T>
 const TypeInfo& TypeRegistry::Of() {
@@ -150,7 +151,7 @@ const TypeInfo& TypeRegistry::Of() {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             entry->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         TypeInfo& added = Global().Add(std::move(entry));
-        if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
+        if constexpr (requires(TypeBuilder<T> & b) { T::Describe(b); }) {
             TypeBuilder<T> builder(added);
             T::Describe(builder);
         }
@@ -168,8 +169,8 @@ void RegisterTypes() {
 }  // namespace vm
 
 /// Declares a component class to the registry: its name, its base and its type entry.
-#define VM_COMPONENT(Class, Base)                                                   \
-public:                                                                             \
-    using Super = Base;                                                             \
-    static constexpr const char* kTypeName = #Class;                                \
+#define VM_COMPONENT(Class, Base)                    \
+public:                                              \
+    using Super = Base;                              \
+    static constexpr const char* kTypeName = #Class; \
     const ::vm::TypeInfo& Type() const override { return ::vm::TypeRegistry::Of<Class>(); }

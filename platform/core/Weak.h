@@ -13,9 +13,8 @@ namespace vm {
 /// Wraps `fn(self, args...)` into a callable that does nothing once `self` is destroyed.
 template <class C, class F>
 auto Weak(C* self, F fn) {
-    return [ref = Ref<C>(self), fn = std::move(fn)](auto&&... args) -> void
-               requires std::invocable<const F&, C&, decltype(args)...>
-    {
+    return [ ref = Ref<C>(self), fn = std::move(fn) ](
+               auto&&... args) -> void requires std::invocable<const F&, C&, decltype(args)...> {
         if (C* alive = ref.get()) fn(*alive, std::forward<decltype(args)>(args)...);
     };
 }

@@ -14,7 +14,10 @@ class Image;
 
 /// Matching is by object name, as the HUD content names its buttons: a label on top of the button
 /// must not catch raycasts, and two buttons of one name both fire.
-class GameButton : public Component, public PointerDownHandler, public PointerUpHandler, public PointerEnterHandler {
+class GameButton : public Component,
+                   public PointerDownHandler,
+                   public PointerUpHandler,
+                   public PointerEnterHandler {
     VM_COMPONENT(GameButton, Component)
 public:
     static void Describe(TypeBuilder<GameButton>& t);

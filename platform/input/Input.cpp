@@ -31,8 +31,9 @@ Input::Input() {
     axes_.push_back({InputAxis{.name = "Horizontal",
                                .negative = {KeyCode::A, KeyCode::LeftArrow},
                                .positive = {KeyCode::D, KeyCode::RightArrow}}});
-    axes_.push_back({InputAxis{
-        .name = "Vertical", .negative = {KeyCode::S, KeyCode::DownArrow}, .positive = {KeyCode::W, KeyCode::UpArrow}}});
+    axes_.push_back({InputAxis{.name = "Vertical",
+                               .negative = {KeyCode::S, KeyCode::DownArrow},
+                               .positive = {KeyCode::W, KeyCode::UpArrow}}});
 }
 
 Input& Input::Of(Engine& engine) {
@@ -229,7 +230,8 @@ void Input::Begin(int fingerId, glm::vec2 position, bool fromMouse) {
         TouchMove(fingerId, position);
         return;
     }
-    records_.push_back({Touch{.fingerId = fingerId, .position = position}, false, TouchPhase::Ended, fromMouse});
+    records_.push_back(
+        {Touch{.fingerId = fingerId, .position = position}, false, TouchPhase::Ended, fromMouse});
     touches_.push_back(records_.back().touch);
     if (drivesPointer && pointerFinger_ < 0 && engine_) {
         pointerFinger_ = fingerId;

@@ -51,7 +51,8 @@ bool Joystick::Shown() const {
     if (!gameObject().activeInHierarchy() || !UILayout::RootCanvasOf(gameObject())) return false;
     for (const Transform* at = &transform(); at; at = at->parent())
         for (const auto& c : at->gameObject().components())
-            if (const auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && !canvas->enabled()) return false;
+            if (const auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas && !canvas->enabled())
+                return false;
     return true;
 }
 
@@ -160,8 +161,8 @@ void Joystick::CallLink(const char* op) {
         return;
     }
     if (warned_.insert(op).second)
-        log().Warning("Joystick " + name() + ": its catControl (" + target->Type().name + " on " + target->name() +
-                      ") has no operation " + op);
+        log().Warning("Joystick " + name() + ": its catControl (" + target->Type().name + " on " +
+                      target->name() + ") has no operation " + op);
 }
 
 }  // namespace vm

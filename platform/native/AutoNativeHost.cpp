@@ -85,8 +85,10 @@ bool AutoNativeHost::LoadConfig(std::string_view text) {
                      ", using the default");
     };
     auto readBool = [&](const std::string& key, const Json& value, bool& into) {
-        if (value.is_boolean()) into = value.get<bool>();
-        else wrongType(key, value, "a boolean");
+        if (value.is_boolean())
+            into = value.get<bool>();
+        else
+            wrongType(key, value, "a boolean");
     };
 
     for (const auto& [key, value] : root.items()) {
@@ -106,8 +108,10 @@ bool AutoNativeHost::LoadConfig(std::string_view text) {
                              ", expected \"complete\" or \"failed\", using \"complete\"");
             }
         } else if (key == "privacyText") {
-            if (value.is_string()) config_.privacyText = value.get<std::string>();
-            else wrongType(key, value, "a string");
+            if (value.is_string())
+                config_.privacyText = value.get<std::string>();
+            else
+                wrongType(key, value, "a string");
         } else if (key == "customizeImg") {
             readBool(key, value, config_.customizeImg);
         } else if (key == "shortcutInstalled") {
@@ -128,8 +132,10 @@ void AutoNativeHost::OnCall(const NativeCall& call) {
     if (name == "onChannelInfo") {
         Post("callChannel", config_.channel);
     } else if (name == "ADShowVideo" || name == "TestADShowVideo") {
-        if (config_.videoCompletes) Post("callMsg", "1");
-        else Post("callFail", "no video available");
+        if (config_.videoCompletes)
+            Post("callMsg", "1");
+        else
+            Post("callFail", "no video available");
     } else if (name == "YinSiZhengCeVal") {
         Post("callYSVal", config_.privacyText);
     } else if (name == "CustomizeImg") {

@@ -22,9 +22,10 @@ struct AutoNativeConfig {
     /// "video": "complete" (every rewarded video is watched to the end) or "failed" (none loads).
     bool videoCompletes = true;
     /// "privacyText": answered to "YinSiZhengCeVal".
-    std::string privacyText = "Velmora 隐私政策：游戏只在本机保存进度和设置，不收集个人信息。"
-                              "Velmora privacy policy: the game keeps progress and settings on this device "
-                              "only and collects no personal data.";
+    std::string privacyText =
+        "Velmora 隐私政策：游戏只在本机保存进度和设置，不收集个人信息。"
+        "Velmora privacy policy: the game keeps progress and settings on this device "
+        "only and collects no personal data.";
     /// "customizeImg": true answers picture requests with a generated picture, false with none.
     bool customizeImg = false;
     /// "shortcutInstalled": answer to "onHasShortcutInstalled"; becomes true after a successful install.

@@ -11,7 +11,8 @@ StoreType KeyValueStore::TypeOf(const std::string& key) const {
     if (!HasKey(key)) return StoreType::None;
     if (GetInt(key, INT_MIN) == GetInt(key, INT_MAX)) return StoreType::Int;
     // Bits, not ==: a stored NaN never equals itself.
-    if (std::bit_cast<std::uint32_t>(GetFloat(key, -1.0f)) == std::bit_cast<std::uint32_t>(GetFloat(key, 1.0f)))
+    if (std::bit_cast<std::uint32_t>(GetFloat(key, -1.0f)) ==
+        std::bit_cast<std::uint32_t>(GetFloat(key, 1.0f)))
         return StoreType::Float;
     return StoreType::String;
 }

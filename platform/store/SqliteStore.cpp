@@ -95,7 +95,8 @@ bool IsContentError(int rc) {
 }
 
 Failure Fail(sqlite3* db, int rc, const std::string& doing) {
-    return {IsContentError(rc) ? Problem::Unreadable : Problem::CannotOpen, doing + ": " + SqliteError(db, rc)};
+    return {IsContentError(rc) ? Problem::Unreadable : Problem::CannotOpen,
+            doing + ": " + SqliteError(db, rc)};
 }
 
 int Prepare(sqlite3* db, const char* sql, sqlite3_stmt** stmt) {
@@ -204,8 +205,8 @@ std::optional<Failure> LoadRows(sqlite3* db, Opened& out) {
 std::optional<Failure> TryOpen(const fs::path& file, Opened& out) {
     auto connection = std::make_unique<detail::SqliteConnection>();
     const std::string name = file.string();
-    int rc = sqlite3_open_v2(name.c_str(), &connection->db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(name.c_str(), &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3* db = connection->db;
     if (rc != SQLITE_OK) return Fail(db, rc, "opening it");
     sqlite3_extended_result_codes(db, 1);
@@ -216,8 +217,8 @@ std::optional<Failure> TryOpen(const fs::path& file, Opened& out) {
     rc = QueryFirst(db, "PRAGMA user_version", &version, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, "reading its schema version");
     if (version > kSchemaVersion) {
-        return Failure{Problem::Newer, "schema version " + std::to_string(version) + ", this build reads up to " +
-                                           std::to_string(kSchemaVersion)};
+        return Failure{Problem::Newer, "schema version " + std::to_string(version) +
+                                           ", this build reads up to " + std::to_string(kSchemaVersion)};
     }
     if (version < 0) return Failure{Problem::Unreadable, "unknown schema version " + std::to_string(version)};
     if (version == 0) {
@@ -274,7 +275,9 @@ bool Taken(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
 }
 
-fs::path WithSuffix(const fs::path& p, std::string_view suffix) { return fs::path(p.native() + std::string(suffix)); }
+fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
+    return fs::path(p.native() + std::string(suffix));
+}
 
 // Renames `file` (and its -wal/-shm files) to the first free "<file>.unreadable-<N>".
 std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
@@ -294,7 +297,8 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
             fs::rename(side, WithSuffix(target, suffix), ec);
             if (ec) fs::remove(side, ec);
             if (Taken(side)) {
-                error = "moved it to " + Quoted(target) + " but cannot move " + Quoted(side) + ": " + ec.message();
+                error = "moved it to " + Quoted(target) + " but cannot move " + Quoted(side) + ": " +
+                        ec.message();
                 return std::nullopt;
             }
         }
@@ -340,7 +344,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Log& log) {
     } catch (const std::exception& e) {
         store->connection_.reset();
         store->values_.Clear();
-        log.Error("store: cannot open " + Quoted(file) + " (" + e.what() + "); keeping values in memory only");
+        log.Error("store: cannot open " + Quoted(file) + " (" + e.what() +
+                  "); keeping values in memory only");
     }
     return store;
 }
@@ -360,7 +365,8 @@ void SqliteStore::Connect() {
     Opened opened;
     std::optional<Failure> failure = TryOpen(file_, opened);
     if (failure && failure->problem == Problem::Unreadable) {
-        const std::string what = "store: " + Quoted(file_) + " is not a readable database (" + failure->what + ")";
+        const std::string what =
+            "store: " + Quoted(file_) + " is not a readable database (" + failure->what + ")";
         std::string error;
         const std::optional<fs::path> moved = MoveAside(file_, error);
         if (!moved) {
@@ -369,16 +375,16 @@ void SqliteStore::Connect() {
         }
         opened = Opened{};
         if (const std::optional<Failure> again = TryOpen(file_, opened)) {
-            log_->Error(what + "; moved it aside to " + Quoted(*moved) + " but cannot start a fresh store there (" +
-                        again->what + ")" + memoryOnly);
+            log_->Error(what + "; moved it aside to " + Quoted(*moved) +
+                        " but cannot start a fresh store there (" + again->what + ")" + memoryOnly);
             return;
         }
         log_->Warning(what + "; moved it aside to " + Quoted(*moved) + " and started a fresh store");
         failure.reset();
     }
     if (failure && failure->problem == Problem::Newer) {
-        log_->Error("store: " + Quoted(file_) + " was written by a newer version of the game (" + failure->what +
-                    "); left it untouched" + memoryOnly);
+        log_->Error("store: " + Quoted(file_) + " was written by a newer version of the game (" +
+                    failure->what + "); left it untouched" + memoryOnly);
         return;
     }
     if (failure) {
@@ -445,7 +451,8 @@ bool SqliteStore::WriteChanges(std::string& error) {
         const auto it = values_.All().find(key);
         const auto keySize = static_cast<sqlite3_uint64>(key.size());
         if (it == values_.All().end()) {
-            if (!Bound(db, sqlite3_bind_text64(c.erase, 1, key.data(), keySize, SQLITE_STATIC, SQLITE_UTF8), error) ||
+            if (!Bound(db, sqlite3_bind_text64(c.erase, 1, key.data(), keySize, SQLITE_STATIC, SQLITE_UTF8),
+                       error) ||
                 !Run(db, c.erase, "deleting a value", error)) {
                 return false;
             }
@@ -454,11 +461,14 @@ bool SqliteStore::WriteChanges(std::string& error) {
         int rc = sqlite3_bind_text64(c.upsert, 1, key.data(), keySize, SQLITE_STATIC, SQLITE_UTF8);
         const StoreValues::Value& value = it->second;
         if (const int* i = std::get_if<int>(&value)) {
-            if (rc == SQLITE_OK) rc = sqlite3_bind_text(c.upsert, 2, kInt.data(), static_cast<int>(kInt.size()), SQLITE_STATIC);
+            if (rc == SQLITE_OK)
+                rc =
+                    sqlite3_bind_text(c.upsert, 2, kInt.data(), static_cast<int>(kInt.size()), SQLITE_STATIC);
             if (rc == SQLITE_OK) rc = sqlite3_bind_int(c.upsert, 3, *i);
         } else if (const float* f = std::get_if<float>(&value)) {
             if (rc == SQLITE_OK) {
-                rc = sqlite3_bind_text(c.upsert, 2, kFloat.data(), static_cast<int>(kFloat.size()), SQLITE_STATIC);
+                rc = sqlite3_bind_text(c.upsert, 2, kFloat.data(), static_cast<int>(kFloat.size()),
+                                       SQLITE_STATIC);
             }
             if (rc == SQLITE_OK) {
                 rc = std::isnan(*f) ? sqlite3_bind_int64(c.upsert, 3, std::bit_cast<std::uint32_t>(*f))
@@ -467,11 +477,12 @@ bool SqliteStore::WriteChanges(std::string& error) {
         } else {
             const std::string& s = std::get<std::string>(value);
             if (rc == SQLITE_OK) {
-                rc = sqlite3_bind_text(c.upsert, 2, kString.data(), static_cast<int>(kString.size()), SQLITE_STATIC);
+                rc = sqlite3_bind_text(c.upsert, 2, kString.data(), static_cast<int>(kString.size()),
+                                       SQLITE_STATIC);
             }
             if (rc == SQLITE_OK) {
-                rc = sqlite3_bind_text64(c.upsert, 3, s.data(), static_cast<sqlite3_uint64>(s.size()), SQLITE_STATIC,
-                                         SQLITE_UTF8);
+                rc = sqlite3_bind_text64(c.upsert, 3, s.data(), static_cast<sqlite3_uint64>(s.size()),
+                                         SQLITE_STATIC, SQLITE_UTF8);
             }
         }
         if (!Bound(db, rc, error)) {

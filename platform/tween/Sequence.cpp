@@ -25,12 +25,18 @@ Sequence::Sequence(Tweens& owner) : Tween(owner, Ease::Linear) {}
 
 bool Sequence::CanAdd(const Tween& tween, const char* verb) {
     const char* why = nullptr;
-    if (Locked()) why = "the sequence already started or is inside another sequence";
-    else if (&tween == this) why = "a sequence cannot contain itself";
-    else if (&tween.owner_ != &owner_) why = "the tween belongs to another engine";
-    else if (tween.Dead()) why = "the tween was killed";
-    else if (tween.parent_) why = "the tween is already inside a sequence";
-    else if (tween.started_) why = "the tween already started";
+    if (Locked())
+        why = "the sequence already started or is inside another sequence";
+    else if (&tween == this)
+        why = "a sequence cannot contain itself";
+    else if (&tween.owner_ != &owner_)
+        why = "the tween belongs to another engine";
+    else if (tween.Dead())
+        why = "the tween was killed";
+    else if (tween.parent_)
+        why = "the tween is already inside a sequence";
+    else if (tween.started_)
+        why = "the tween already started";
     if (!why) return true;
     owner_.Warn(std::string(verb) + " ignored: " + why);
     return false;
@@ -170,8 +176,10 @@ void Sequence::Sweep(double from, double to, bool fresh, Mode mode) {
             if (Dead()) return;
             Item& item = items_[i];
             if (item.at > to) break;
-            if (item.tween) drive(*item.tween, to - item.at);
-            else if (!silent && (fresh ? item.at >= from : item.at > from)) Fire(item.callback);
+            if (item.tween)
+                drive(*item.tween, to - item.at);
+            else if (!silent && (fresh ? item.at >= from : item.at > from))
+                Fire(item.callback);
         }
     } else {
         // Backwards the later items go first, so that the earliest one decides a shared value.

@@ -22,8 +22,10 @@ Tweener<GetterValue<G>>& Make(Transform& t, G getter, S setter, GetterValue<G> e
 void ShortestTurn(const glm::vec3& start, glm::vec3& end) {
     for (int i = 0; i < 3; ++i) {
         float change = std::fmod(end[i] - start[i], 360.0f);
-        if (change > 180) change -= 360;
-        else if (change < -180) change += 360;
+        if (change > 180)
+            change -= 360;
+        else if (change < -180)
+            change += 360;
         end[i] = start[i] + change;
     }
 }
@@ -31,8 +33,8 @@ void ShortestTurn(const glm::vec3& start, glm::vec3& end) {
 Tweener<float>& ScaleAxis(Transform& t, int axis, float end, float duration) {
     Transform* at = &t;
     return Make(
-        t, [at, axis] { return at->localScale[axis]; },
-        [at, axis](float v) { at->localScale[axis] = v; }, end, duration);
+        t, [at, axis] { return at->localScale[axis]; }, [at, axis](float v) { at->localScale[axis] = v; },
+        end, duration);
 }
 
 Tweener<float>& MoveAxis(Transform& t, int axis, float end, float duration) {
@@ -79,8 +81,10 @@ Tweener<glm::vec3>& RotateEuler(Transform& t, const glm::vec3& euler, float dura
         [at, base, local, ownAxes](const glm::vec3& turned) {
             const glm::quat turn(glm::radians(turned));
             const glm::quat q = ownAxes ? *base * turn : turn * *base;
-            if (local) at->localRotation = q;
-            else at->SetRotation(q);
+            if (local)
+                at->localRotation = q;
+            else
+                at->SetRotation(q);
         },
         euler, duration);
 }

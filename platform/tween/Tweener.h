@@ -19,7 +19,7 @@ template <class T>
 struct TweenValue;
 
 template <class T>
-    requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct TweenValue<T> {
     static T Blend(T a, T b, float t) { return a + (b - a) * static_cast<T>(t); }
     static T Add(T a, T b) { return a + b; }
@@ -75,8 +75,10 @@ public:
 protected:
     void Startup() override {
         start_ = getter_();
-        if (relative_) end_ = TweenValue<T>::Add(start_, end_);
-        else if (adjust_) adjust_(start_, end_);
+        if (relative_)
+            end_ = TweenValue<T>::Add(start_, end_);
+        else if (adjust_)
+            adjust_(start_, end_);
     }
 
     void Apply(double, double now, bool, Mode) override {

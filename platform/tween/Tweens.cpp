@@ -22,9 +22,8 @@ Tweens& Tweens::Of(Engine& engine) {
 void Tweens::Attach(Engine& engine) {
     if (engine_) return;
     engine_ = &engine;
-    engine.AddSystem(FramePhase::AfterUpdate, [this](Engine& e) {
-        Update(e.time().deltaTime, e.time().unscaledDeltaTime);
-    });
+    engine.AddSystem(FramePhase::AfterUpdate,
+                     [this](Engine& e) { Update(e.time().deltaTime, e.time().unscaledDeltaTime); });
 }
 
 void Tweens::AttachToCurrent() {
@@ -34,8 +33,9 @@ void Tweens::AttachToCurrent() {
     // Reached as engine.Service<Tweens>() the service does not know its engine; the current one
     // is it unless another engine was made or run since. Never tick from a foreign engine.
     if (&current->Service<Tweens>() != this) {
-        current->log().Warning("tweens made on a Tweens service of another engine will not play; "
-                               "reach it through Tweens::Of(engine)");
+        current->log().Warning(
+            "tweens made on a Tweens service of another engine will not play; "
+            "reach it through Tweens::Of(engine)");
         return;
     }
     Attach(*current);

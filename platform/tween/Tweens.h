@@ -46,17 +46,17 @@ public:
     /// tween a target (SetTarget, or the overload below) whenever the setter touches an object,
     /// so that the tween dies with it.
     template <class G, class S>
-        requires std::invocable<G&> && Tweenable<GetterValue<G>> && std::invocable<S&, const GetterValue<G>&>
-    Tweener<GetterValue<G>>& To(G getter, S setter, GetterValue<G> end, float duration) {
+    requires std::invocable<G&> && Tweenable<GetterValue<G>> && std::invocable < S&, const GetterValue<G>
+    & > Tweener<GetterValue<G>>& To(G getter, S setter, GetterValue<G> end, float duration) {
         using T = GetterValue<G>;
         return Adopt(
             std::make_unique<Tweener<T>>(*this, std::move(getter), std::move(setter), end, duration));
     }
 
     template <class G, class S>
-        requires std::invocable<G&> && Tweenable<GetterValue<G>> && std::invocable<S&, const GetterValue<G>&>
-    Tweener<GetterValue<G>>& To(const Object& target, G getter, S setter, GetterValue<G> end,
-                                float duration) {
+    requires std::invocable<G&> && Tweenable<GetterValue<G>> && std::invocable < S&, const GetterValue<G>
+    & > Tweener<GetterValue<G>>& To(const Object& target, G getter, S setter, GetterValue<G> end,
+                                    float duration) {
         auto& t = To(std::move(getter), std::move(setter), end, duration);
         t.SetTarget(target);
         return t;
@@ -67,7 +67,8 @@ public:
     template <Tweenable T>
     Tweener<T>& ToField(const Object& owner, T& field, std::type_identity_t<T> end, float duration) {
         T* at = &field;
-        return To(owner, [at] { return *at; }, [at](const T& v) { *at = v; }, end, duration);
+        return To(
+            owner, [at] { return *at; }, [at](const T& v) { *at = v; }, end, duration);
     }
 
     /// An empty sequence to fill with Append, Join, Insert and the rest before the next frame.

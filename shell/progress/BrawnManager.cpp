@@ -135,7 +135,7 @@ RegenerationTick BrawnManager::TickRegeneration() {
     // Without a usable stamp nothing can be owed, so the interval starts again now. A stamp ahead
     // of the clock (the clock was set back) would otherwise stall regeneration until the clock
     // caught up, with a negative timer meanwhile.
-    const char* problem = !since ? (stamp.empty() ? "is missing" : "cannot be read")
+    const char* problem = !since         ? (stamp.empty() ? "is missing" : "cannot be read")
                           : now < *since ? "is ahead of the clock"
                                          : nullptr;
     if (problem) {

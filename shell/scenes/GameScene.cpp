@@ -25,8 +25,10 @@ void GameScene::Start() {
     if (!moveBar) log().Debug("GameScene: no object tagged MoveBar in " + engine().activeScene().name);
 
     if (MsgPanel* msg = UIManager::Of(engine()).ShowPanel<MsgPanel>()) {
-        if (msg->message) msg->message->text = AdShow::AdFanYi(kMessageChinese, kMessageEnglish);
-        else log().Warning("GameScene: MsgPanel has no message text; the opening message stays empty");
+        if (msg->message)
+            msg->message->text = AdShow::AdFanYi(kMessageChinese, kMessageEnglish);
+        else
+            log().Warning("GameScene: MsgPanel has no message text; the opening message stays empty");
     }
     Invoke("ShowAd", kShowAdDelay);
 }

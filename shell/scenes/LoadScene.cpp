@@ -25,8 +25,10 @@ void LoadScene::ShowLoading(Engine& engine, std::function<void()> action) {
         engine.Destroy(closing->gameObject());
     }
     ui.ShowPanel<LoadPanel>();
-    if (LoadPanel* panel = ui.GetPanel<LoadPanel>()) panel->GoMain(std::move(action));
-    else engine.log().Error("LoadScene: no LoadPanel to load with; staying in " + engine.activeScene().name);
+    if (LoadPanel* panel = ui.GetPanel<LoadPanel>())
+        panel->GoMain(std::move(action));
+    else
+        engine.log().Error("LoadScene: no LoadPanel to load with; staying in " + engine.activeScene().name);
 }
 
 void LoadScene::Start() {

@@ -12,8 +12,10 @@ void StartScene::Describe(TypeBuilder<StartScene>&) {}
 
 void StartScene::Start() {
     engine().time().timeScale = 1;
-    if (BKMusic* music = BKMusic::Instance()) music->PlayMusic(kMusic);
-    else log().Warning("StartScene: no BKMusic in the game; the start scene stays silent");
+    if (BKMusic* music = BKMusic::Instance())
+        music->PlayMusic(kMusic);
+    else
+        log().Warning("StartScene: no BKMusic in the game; the start scene stays silent");
     UIManager::Of(engine()).ShowPanel<StartPanel>();
 }
 

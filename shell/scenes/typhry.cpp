@@ -16,7 +16,8 @@ void typhry::Awake() {
     store.Save();
     log().Debug("单人>" + std::to_string(store.GetInt(kSingleKey)));
     const auto show = [this](std::size_t i, bool active) {
-        if (GameObject* o = i < obj.size() ? obj[i].get() : nullptr) o->SetActive(active);
+        if (GameObject* o = i < obj.size() ? obj[i].get() : nullptr)
+            o->SetActive(active);
         else
             log().Warning("typhry: obj[" + std::to_string(i) + "] is not set; nothing to " +
                           (active ? "show" : "hide"));

@@ -70,8 +70,10 @@ void BKMusic::PlaySound(int num) {
 }
 
 void BKMusic::PlaySoundOp(Value arg) {
-    if (const int* index = std::get_if<int>(&arg)) PlaySound(*index);
-    else PlaySound(ValueText(arg));
+    if (const int* index = std::get_if<int>(&arg))
+        PlaySound(*index);
+    else
+        PlaySound(ValueText(arg));
 }
 
 void BKMusic::PlayEffect(std::shared_ptr<const AudioClip> clip, float lifetime) {

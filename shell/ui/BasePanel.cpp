@@ -37,8 +37,10 @@ void BasePanel::Describe(TypeBuilder<BasePanel>& t) {
 
 void BasePanel::Awake() {
     panelCanvasGroup = FindOrAddGroup(gameObject());
-    if (Transform* first = transform().GetChild(0)) canvasGroup = FindOrAddGroup(first->gameObject());
-    else log().Warning(name() + ": panel without a child, so no content frame to fade");
+    if (Transform* first = transform().GetChild(0))
+        canvasGroup = FindOrAddGroup(first->gameObject());
+    else
+        log().Warning(name() + ": panel without a child, so no content frame to fade");
     ClientIdeSystem::Control(ClientIde::ChannelInfo, Weak(this, [](BasePanel& self, const ChannelObj& c) {
                                  self.ApplySafeArea(c.safeSize);
                              }));
@@ -97,8 +99,10 @@ void BasePanel::HidePanel(std::function<void()> cellBack) {
     for (CanvasGroup* group : {canvasGroup.get(), panelCanvasGroup.get()}) {
         if (!group) continue;
         Tween& alpha = tweens.ToField(*group, group->alpha, 0.0f, kFadeOutSeconds);
-        if (first) fade.Append(alpha);
-        else fade.Join(alpha);
+        if (first)
+            fade.Append(alpha);
+        else
+            fade.Join(alpha);
         first = false;
     }
     if (first) fade.AppendInterval(kFadeOutSeconds);
@@ -122,13 +126,10 @@ void BasePanel::PopInButtons() {
         if (!b) continue;
         b->transform().localScale = glm::vec3(0.0f);
         // Real time like the rest of the panel's opening, so a panel opened during a pause works.
-        DOScale(b->transform(), 1.0f, fadeTime)
-            .SetEase(Ease::OutBounce)
-            .SetUpdate(true)
-            .OnComplete([button] {
-                if (GameObject* done = button.get(); done && !done->GetComponent<ButtonAnime>())
-                    done->AddComponent<ButtonAnime>();
-            });
+        DOScale(b->transform(), 1.0f, fadeTime).SetEase(Ease::OutBounce).SetUpdate(true).OnComplete([button] {
+            if (GameObject* done = button.get(); done && !done->GetComponent<ButtonAnime>())
+                done->AddComponent<ButtonAnime>();
+        });
     }
 }
 

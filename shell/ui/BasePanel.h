@@ -53,7 +53,7 @@ private:
     void FadeOutDone();
     static void KillAll(std::vector<TweenRef>& tweens);
 
-    bool IsPortrait = false;  // the safe-area rule always uses its landscape form
+    bool IsPortrait = false;            // the safe-area rule always uses its landscape form
     Ref<CanvasGroup> canvasGroup;       // on the first child (the content frame)
     Ref<CanvasGroup> panelCanvasGroup;  // on the panel object itself
     std::function<void()> hideCellBack;

@@ -19,8 +19,8 @@ class ButtonAnime : public Component,
 public:
     static void Describe(TypeBuilder<ButtonAnime>& t);
 
-    float Rate = 1.15f;    ///< scale factor while hovered or pressed
-    float btnTime = 0.25f; ///< seconds of each change
+    float Rate = 1.15f;         ///< scale factor while hovered or pressed
+    float btnTime = 0.25f;      ///< seconds of each change
     glm::vec3 BaseScale{1.0f};  ///< the button's scale when it started
 
     void OnPointerEnter(const PointerEventData& e) override;

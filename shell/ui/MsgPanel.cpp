@@ -16,8 +16,10 @@ void MsgPanel::Describe(TypeBuilder<MsgPanel>& t) {
 }
 
 void MsgPanel::Init() {
-    if (okBtm) okBtm->onClick.AddListener(Weak(this, [](MsgPanel& self) { self.OnOk(); }));
-    else log().Warning("MsgPanel: no okBtm, the message cannot be closed");
+    if (okBtm)
+        okBtm->onClick.AddListener(Weak(this, [](MsgPanel& self) { self.OnOk(); }));
+    else
+        log().Warning("MsgPanel: no okBtm, the message cannot be closed");
 }
 
 void MsgPanel::OnOk() {

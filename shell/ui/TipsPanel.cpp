@@ -22,15 +22,19 @@ void TipsPanel::Describe(TypeBuilder<TipsPanel>& t) {
 }
 
 void TipsPanel::UpdateContext(int type, int count, std::function<void()> cellBack) {
-    if (countText) countText->text = std::to_string(count);
-    else log().Warning("TipsPanel: no countText for the amount");
+    if (countText)
+        countText->text = std::to_string(count);
+    else
+        log().Warning("TipsPanel: no countText for the amount");
     GetImg(type);
     GetAction = std::move(cellBack);
 }
 
 void TipsPanel::UpdateContext(const std::string& name, const Picture& icon) {
-    if (countText) countText->text = name;
-    else log().Warning("TipsPanel: no countText for the item name");
+    if (countText)
+        countText->text = name;
+    else
+        log().Warning("TipsPanel: no countText for the item name");
     if (!image) {
         log().Warning("TipsPanel: no image for the item picture");
         return;
@@ -54,8 +58,10 @@ void TipsPanel::GetImg(int type) {
 }
 
 void TipsPanel::Init() {
-    if (getBtn) getBtn->onClick.AddListener(Weak(this, [](TipsPanel& self) { self.OnGet(); }));
-    else log().Warning("TipsPanel: no getBtn, the notice cannot be confirmed");
+    if (getBtn)
+        getBtn->onClick.AddListener(Weak(this, [](TipsPanel& self) { self.OnGet(); }));
+    else
+        log().Warning("TipsPanel: no getBtn, the notice cannot be confirmed");
 }
 
 void TipsPanel::OnGet() {

@@ -122,8 +122,10 @@ TEST(ChannelObj, EntranceKeepsEveryPositionAndLogsEachBadPart) {
         {"", {false}, {"无法将字符串 '' 转换为布尔值"}},
         {"true__true", {true, false, true}, {"无法将字符串 '' 转换为布尔值"}},
         {"_", {false, false}, {"无法将字符串 '' 转换为布尔值", "无法将字符串 '' 转换为布尔值"}},
-        {"1_yes_ true", {false, false, false},
-         {"无法将字符串 '1' 转换为布尔值", "无法将字符串 'yes' 转换为布尔值", "无法将字符串 ' true' 转换为布尔值"}},
+        {"1_yes_ true",
+         {false, false, false},
+         {"无法将字符串 '1' 转换为布尔值", "无法将字符串 'yes' 转换为布尔值",
+          "无法将字符串 ' true' 转换为布尔值"}},
         {"truex_false", {false, false}, {"无法将字符串 'truex' 转换为布尔值"}},
     };
     for (const Case& c : cases) {
@@ -192,8 +194,17 @@ TEST(ChannelObj, UnusableValuesTakeTheirDefaultAndTheRestStillParses) {
 
 TEST(ChannelObj, AnswersThatAreNoJsonObjectAreDroppedWithFieldsUnchanged) {
     const char* cases[] = {
-        "vivo", "{", R"({"channelName":"oppo")", R"({"channelName":"oppo"} x)", R"(["channelName","oppo"])",
-        R"("oppo")", "42", "null", "\xff\xfe", "{\"mail\":\"\xc3\x28\"}", " ",
+        "vivo",
+        "{",
+        R"({"channelName":"oppo")",
+        R"({"channelName":"oppo"} x)",
+        R"(["channelName","oppo"])",
+        R"("oppo")",
+        "42",
+        "null",
+        "\xff\xfe",
+        "{\"mail\":\"\xc3\x28\"}",
+        " ",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

@@ -318,10 +318,8 @@ TEST(ClientIdeMessage, UnusableChannelValuesDefaultOnlyTheirField) {
     Bare bare;
     std::optional<ChannelObj> served;
     ClientIdeSystem::Control(ClientIde::ChannelInfo, [&](const ChannelObj& c) { served = c; });
-    bare.Answer(
-        "callChannel",
-        R"({"channelName":"Vivo","platform":"Ios","mail":"m@example.com",)"
-        R"("safeSize":"12","showExit":"true","AGE":2})");
+    bare.Answer("callChannel", R"({"channelName":"Vivo","platform":"Ios","mail":"m@example.com",)"
+                               R"("safeSize":"12","showExit":"true","AGE":2})");
     ASSERT_TRUE(served);
     EXPECT_EQ(served->initChannel, Channel::Null);
     EXPECT_EQ(served->platform, Platform::Ios);

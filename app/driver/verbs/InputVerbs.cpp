@@ -21,7 +21,8 @@ constexpr float kAxisTolerance = 1e-3f;
 std::optional<float> Number(const std::string& s) {
     float v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -75,7 +76,8 @@ void AddInputVerbs(ScriptDriver& d) {
         return "";
     });
     d.Add("key", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
-        if (a.size() != 3 || (a[2] != "down" && a[2] != "up" && a[2] != "tap")) return "usage: key NAME down|up|tap";
+        if (a.size() != 3 || (a[2] != "down" && a[2] != "up" && a[2] != "tap"))
+            return "usage: key NAME down|up|tap";
         const auto key = KeyFromName(a[1]);
         if (!key) return "no key named '" + a[1] + "'";
         Input& input = Input::Of(d.engine());
@@ -123,8 +125,10 @@ void AddInputVerbs(ScriptDriver& d) {
         if (!stick) return "no active Joystick";
         d.out() << fmt::format("joystick {} {}{}\n", stick->Vertical(), stick->Horizontal(),
                                stick->touching() ? " held" : "");
-        if (std::fabs(stick->Vertical() - *v) > kAxisTolerance || std::fabs(stick->Horizontal() - *h) > kAxisTolerance)
-            return fmt::format("joystick at {} {}, not {} {}", stick->Vertical(), stick->Horizontal(), *v, *h);
+        if (std::fabs(stick->Vertical() - *v) > kAxisTolerance ||
+            std::fabs(stick->Horizontal() - *h) > kAxisTolerance)
+            return fmt::format("joystick at {} {}, not {} {}", stick->Vertical(), stick->Horizontal(), *v,
+                               *h);
         return "";
     });
     d.Add("animator", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
@@ -134,7 +138,8 @@ void AddInputVerbs(ScriptDriver& d) {
         if (!anim) return problem;
         for (int l = 0; l < anim->layerCount(); ++l) {
             const AnimatorStateInfo now = anim->GetCurrentStateInfo(l);
-            d.out() << fmt::format("layer {} {} at {}", l, now.name.empty() ? "(none)" : now.name, now.normalizedTime);
+            d.out() << fmt::format("layer {} {} at {}", l, now.name.empty() ? "(none)" : now.name,
+                                   now.normalizedTime);
             if (anim->IsInTransition(l)) d.out() << " -> " << anim->GetNextStateInfo(l).name;
             d.out() << "\n";
         }
@@ -154,7 +159,8 @@ void AddInputVerbs(ScriptDriver& d) {
         std::string problem;
         const Animator* anim = Find(d, a[2], problem);
         if (!anim) return problem;
-        if (layer >= anim->layerCount()) return fmt::format("{}'s animator has {} layers", a[2], anim->layerCount());
+        if (layer >= anim->layerCount())
+            return fmt::format("{}'s animator has {} layers", a[2], anim->layerCount());
         const std::string now = anim->GetCurrentStateName(layer);
         if (now != a[3]) return fmt::format("{} plays '{}' on layer {}, not '{}'", a[2], now, layer, a[3]);
         return "";

@@ -42,8 +42,8 @@ struct AnimatorScene {
 
     explicit AnimatorScene(const json& controller) {
         animator = engine.CreateObject("Cat").AddComponent<Animator>();
-        animator->SetController(
-            AnimatorController::FromJson(controller, "test", [this](const std::string& w) { warnings.push_back(w); }));
+        animator->SetController(AnimatorController::FromJson(
+            controller, "test", [this](const std::string& w) { warnings.push_back(w); }));
     }
     void Frames(int n = 1) { engine.RunFrames(n, kFrame); }
     std::string State(int layer = 0) const { return animator->GetCurrentStateName(layer); }
@@ -63,14 +63,16 @@ json ConditionController() {
              {{{"name", "Base"},
                {"defaultState", "Idle"},
                {"states",
-                {State("Idle", 1, true), State("Sprint"), State("Run"), State("Upset"), State("Walk"), State("Sleep"),
-                 State("Two"), State("Other"), State("Jump")}},
+                {State("Idle", 1, true), State("Sprint"), State("Run"), State("Upset"), State("Walk"),
+                 State("Sleep"), State("Two"), State("Other"), State("Jump")}},
                {"transitions",
                 {Go("Idle", "Sprint", {Cond("run", "If"), Cond("speed", "Greater", 0.9f)}),
                  Go("Idle", "Run", {Cond("run", "If")}), Go("Idle", "Upset", {Cond("calm", "IfNot")}),
                  Go("Idle", "Walk", {Cond("speed", "Greater", 0.5f)}),
-                 Go("Idle", "Sleep", {Cond("tired", "Less", 0.2f)}), Go("Idle", "Two", {Cond("mode", "Equals", 2)}),
-                 Go("Idle", "Other", {Cond("mode", "NotEqual", 0)}), Go("Idle", "Jump", {Cond("jump", "If")})}}}}}};
+                 Go("Idle", "Sleep", {Cond("tired", "Less", 0.2f)}),
+                 Go("Idle", "Two", {Cond("mode", "Equals", 2)}),
+                 Go("Idle", "Other", {Cond("mode", "NotEqual", 0)}),
+                 Go("Idle", "Jump", {Cond("jump", "If")})}}}}}};
 }
 
 TEST(Animator, ConditionsPickTheFirstTransitionWhoseConditionsAllHold) {
@@ -115,18 +117,18 @@ TEST(Animator, ConditionsPickTheFirstTransitionWhoseConditionsAllHold) {
 }
 
 TEST(Animator, ExitTimeWaitsForTheSourceStateToReachIt) {
-    AnimatorScene s(
-        json{{"parameters", {{{"name", "stop"}, {"type", "Bool"}}}},
-             {"layers",
-              {{{"defaultState", "Idle"},
-                {"states", {State("Idle", 1, true), State("Attack", 1), State("Walk", 1, true), State("Halt")}},
-                {"transitions",
-                 {{{"from", "Attack"}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1}},
-                  {{"from", "Walk"},
-                   {"to", "Halt"},
-                   {"hasExitTime", true},
-                   {"exitTime", 0.5},
-                   {"conditions", {Cond("stop", "If")}}}}}}}}});
+    AnimatorScene s(json{
+        {"parameters", {{{"name", "stop"}, {"type", "Bool"}}}},
+        {"layers",
+         {{{"defaultState", "Idle"},
+           {"states", {State("Idle", 1, true), State("Attack", 1), State("Walk", 1, true), State("Halt")}},
+           {"transitions",
+            {{{"from", "Attack"}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1}},
+             {{"from", "Walk"},
+              {"to", "Halt"},
+              {"hasExitTime", true},
+              {"exitTime", 0.5},
+              {"conditions", {Cond("stop", "If")}}}}}}}}});
     s.animator->Play("Attack");
     s.Frames();  // the frame it is played in holds its start
     EXPECT_EQ(s.Time(), 0);
@@ -152,14 +154,15 @@ TEST(Animator, ExitTimeWaitsForTheSourceStateToReachIt) {
 }
 
 TEST(Animator, AnyStateTransitionsComeFirstAndDoNotRestartTheirOwnState) {
-    AnimatorScene s(json{{"parameters", {{{"name", "hit"}, {"type", "Trigger"}}, {{"name", "go"}, {"type", "Bool"}}}},
-                         {"layers",
-                          {{{"defaultState", "Idle"},
-                            {"states", {State("Idle", 1, true), State("Walk", 1, true), State("Hit", 4)}},
-                            {"transitions",
-                             {Go("Idle", "Walk", {Cond("go", "If")}),
-                              Go("Any", "Hit", {Cond("hit", "If")}),
-                              {{"from", "Hit"}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1}}}}}}}});
+    AnimatorScene s(
+        json{{"parameters", {{{"name", "hit"}, {"type", "Trigger"}}, {{"name", "go"}, {"type", "Bool"}}}},
+             {"layers",
+              {{{"defaultState", "Idle"},
+                {"states", {State("Idle", 1, true), State("Walk", 1, true), State("Hit", 4)}},
+                {"transitions",
+                 {Go("Idle", "Walk", {Cond("go", "If")}),
+                  Go("Any", "Hit", {Cond("hit", "If")}),
+                  {{"from", "Hit"}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1}}}}}}}});
     s.animator->SetBool("go", true);
     s.animator->SetTrigger("hit");
     s.Frames();
@@ -178,14 +181,15 @@ TEST(Animator, AnyStateTransitionsComeFirstAndDoNotRestartTheirOwnState) {
 }
 
 TEST(Animator, TriggersAreConsumedByTheTransitionThatFires) {
-    AnimatorScene s(json{{"parameters", {{{"name", "jump"}, {"type", "Trigger"}}}},
-                         {"layers",
-                          {{{"defaultState", "Idle"},
-                            {"states", {State("Idle", 1, true), State("Jump", 0.5f), State("Fall", 0.5f)}},
-                            {"transitions",
-                             {Go("Idle", "Jump", {Cond("jump", "If")}),
-                              {{"from", "Jump"}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1}},
-                              {{"from", "Fall"}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1}}}}}}}});
+    AnimatorScene s(
+        json{{"parameters", {{{"name", "jump"}, {"type", "Trigger"}}}},
+             {"layers",
+              {{{"defaultState", "Idle"},
+                {"states", {State("Idle", 1, true), State("Jump", 0.5f), State("Fall", 0.5f)}},
+                {"transitions",
+                 {Go("Idle", "Jump", {Cond("jump", "If")}),
+                  {{"from", "Jump"}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1}},
+                  {{"from", "Fall"}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1}}}}}}}});
     s.animator->SetTrigger("jump");
     s.Frames();
     EXPECT_EQ(s.State(), "Jump");
@@ -207,7 +211,8 @@ TEST(Animator, TriggersAreConsumedByTheTransitionThatFires) {
 
 TEST(Animator, PlayStartsAtTheNormalisedTimeGiven) {
     AnimatorScene s(
-        json{{"layers", {{{"defaultState", "Idle"}, {"states", {State("Idle", 1, true), State("Run", 2, true)}}}}}});
+        json{{"layers",
+              {{{"defaultState", "Idle"}, {"states", {State("Idle", 1, true), State("Run", 2, true)}}}}}});
     s.animator->Play("Run", 0, 3);
     s.Frames();
     EXPECT_EQ(s.State(), "Run");
@@ -222,14 +227,16 @@ TEST(Animator, PlayStartsAtTheNormalisedTimeGiven) {
 }
 
 TEST(Animator, LayersRunIndependently) {
-    AnimatorScene s(json{
-        {"parameters", {{{"name", "wave"}, {"type", "Bool"}}}},
-        {"layers",
-         {{{"name", "Body"}, {"defaultState", "Idle"}, {"states", {State("Idle", 1, true), State("Run", 1, true)}}},
-          {{"name", "Paw"},
-           {"defaultState", "Rest"},
-           {"states", {State("Rest", 1, true), State("Wave", 1, true), State("Lick", 1, true)}},
-           {"transitions", {Go("Rest", "Wave", {Cond("wave", "If")})}}}}}});
+    AnimatorScene s(
+        json{{"parameters", {{{"name", "wave"}, {"type", "Bool"}}}},
+             {"layers",
+              {{{"name", "Body"},
+                {"defaultState", "Idle"},
+                {"states", {State("Idle", 1, true), State("Run", 1, true)}}},
+               {{"name", "Paw"},
+                {"defaultState", "Rest"},
+                {"states", {State("Rest", 1, true), State("Wave", 1, true), State("Lick", 1, true)}},
+                {"transitions", {Go("Rest", "Wave", {Cond("wave", "If")})}}}}}});
     s.animator->SetBool("wave", true);
     s.animator->Play("Lick");  // only the second layer has it
     s.animator->Play("Run", 0);
@@ -244,13 +251,16 @@ TEST(Animator, LayersRunIndependently) {
 }
 
 TEST(Animator, SpeedScalesTimeOfEveryState) {
-    AnimatorScene s(
-        json{{"parameters", {{{"name", "pace"}, {"type", "Float"}, {"default", 1.0}}}},
-             {"layers",
-              {{{"defaultState", "Idle"},
-                {"states",
-                 {State("Idle", 1, true),
-                  {{"name", "Trot"}, {"length", 1}, {"loop", true}, {"speed", 2}, {"speedParameter", "pace"}}}}}}}});
+    AnimatorScene s(json{{"parameters", {{{"name", "pace"}, {"type", "Float"}, {"default", 1.0}}}},
+                         {"layers",
+                          {{{"defaultState", "Idle"},
+                            {"states",
+                             {State("Idle", 1, true),
+                              {{"name", "Trot"},
+                               {"length", 1},
+                               {"loop", true},
+                               {"speed", 2},
+                               {"speedParameter", "pace"}}}}}}}});
     s.Frames(2);
     EXPECT_EQ(s.Time(), 0.25f);
     s.animator->speed = 2;
@@ -268,13 +278,13 @@ TEST(Animator, SpeedScalesTimeOfEveryState) {
 }
 
 TEST(Animator, CrossFadeKeepsTheSourceCurrentUntilTheFadeEnds) {
-    AnimatorScene s(
-        json{{"parameters", {{{"name", "go"}, {"type", "Bool"}}}},
-             {"layers",
-              {{{"defaultState", "Idle"},
-                {"states", {State("Idle", 1, true), State("Walk", 1, true), State("Sit", 1, true)}},
-                {"transitions",
-                 {{{"from", "Idle"}, {"to", "Walk"}, {"duration", 0.5}, {"conditions", {Cond("go", "If")}}}}}}}}});
+    AnimatorScene s(json{
+        {"parameters", {{{"name", "go"}, {"type", "Bool"}}}},
+        {"layers",
+         {{{"defaultState", "Idle"},
+           {"states", {State("Idle", 1, true), State("Walk", 1, true), State("Sit", 1, true)}},
+           {"transitions",
+            {{{"from", "Idle"}, {"to", "Walk"}, {"duration", 0.5}, {"conditions", {Cond("go", "If")}}}}}}}}});
     s.animator->CrossFade("Sit", 0.5f);
     s.Frames();
     EXPECT_EQ(s.State(), "Idle");
@@ -325,17 +335,18 @@ TEST(Animator, RootMotionMovesTheObjectAlongItsHeadingOnlyWhenApplied) {
 }
 
 TEST(Animator, ControllerFaultsAreLeftOutAndTheRestRuns) {
-    AnimatorScene s(json{
-        {"parameters", {{{"name", "go"}, {"type", "Bool"}}, {{"type", "Bool"}}, {{"name", "x"}, {"type", "Vector"}}}},
-        {"layers",
-         {{{"defaultState", "Nowhere"},
-           {"states", {State("Idle", 1, true), {{"name", "Walk"}, {"length", -1}}, State("Idle")}},
-           {"transitions",
-            {Go("Idle", "Fly", {Cond("go", "If")}),
-             Go("Idle", "Walk", {Cond("missing", "If")}),
-             Go("Idle", "Walk", {Cond("go", "Greater", 1)}),
-             {{"from", "Idle"}, {"to", "Walk"}},
-             Go("Idle", "Walk", {Cond("go", "If")})}}}}}});
+    AnimatorScene s(
+        json{{"parameters",
+              {{{"name", "go"}, {"type", "Bool"}}, {{"type", "Bool"}}, {{"name", "x"}, {"type", "Vector"}}}},
+             {"layers",
+              {{{"defaultState", "Nowhere"},
+                {"states", {State("Idle", 1, true), {{"name", "Walk"}, {"length", -1}}, State("Idle")}},
+                {"transitions",
+                 {Go("Idle", "Fly", {Cond("go", "If")}),
+                  Go("Idle", "Walk", {Cond("missing", "If")}),
+                  Go("Idle", "Walk", {Cond("go", "Greater", 1)}),
+                  {{"from", "Idle"}, {"to", "Walk"}},
+                  Go("Idle", "Walk", {Cond("go", "If")})}}}}}});
     const std::vector<std::string> mentions = {"parameters[1]", "type must be", "Nowhere",
                                                "Walk': length", "twice",        "'Fly'",
                                                "missing",       "cannot test",  "neither conditions"};
@@ -375,13 +386,15 @@ TEST(Animator, ContentLinksAControllerByResourceNameOrInline) {
                                 {"states", {State("Idle", 1, true), State("Walk", 1, true)}},
                                 {"transitions", {Go("Idle", "Walk", {Cond("go", "If")})}}}}}};
     content.Write("resources/Animators/Cat.json", controller);
-    content.Write(
-        "resources/Cats.json",
-        {{"name", "Cats"},
-         {"children",
-          {{{"name", "ByName"}, {"components", {{{"type", "Animator"}, {"fields", {{"controller", "Cat"}}}}}}},
-           {{"name", "Inline"}, {"components", {{{"type", "Animator"}, {"fields", {{"controller", controller}}}}}}},
-           {{"name", "Missing"}, {"components", {{{"type", "Animator"}, {"fields", {{"controller", "Dog"}}}}}}}}}});
+    content.Write("resources/Cats.json",
+                  {{"name", "Cats"},
+                   {"children",
+                    {{{"name", "ByName"},
+                      {"components", {{{"type", "Animator"}, {"fields", {{"controller", "Cat"}}}}}}},
+                     {{"name", "Inline"},
+                      {"components", {{{"type", "Animator"}, {"fields", {{"controller", controller}}}}}}},
+                     {{"name", "Missing"},
+                      {"components", {{{"type", "Animator"}, {"fields", {{"controller", "Dog"}}}}}}}}}});
     RegisterPlatformTypes();
     Engine engine(EngineDef{.contentDir = content.dir()});
     GameObject* cats = engine.content().Instantiate("Cats");

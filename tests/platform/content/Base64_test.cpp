@@ -37,12 +37,8 @@ TEST(Base64, WhitespaceAnywhereIsSkipped) {
         const char* plain;
     };
     const Case cases[] = {
-        {"Zm9v\nYmFy\n", "foobar"},
-        {"Zm9v\r\nYmFy\r\n", "foobar"},
-        {"  Zm9vYg==  ", "foob"},
-        {"Z m 9 v Y g = =", "foob"},
-        {"\tZm8=\v\f", "fo"},
-        {" \n ", ""},
+        {"Zm9v\nYmFy\n", "foobar"},  {"Zm9v\r\nYmFy\r\n", "foobar"}, {"  Zm9vYg==  ", "foob"},
+        {"Z m 9 v Y g = =", "foob"}, {"\tZm8=\v\f", "fo"},           {" \n ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoded);
@@ -52,20 +48,20 @@ TEST(Base64, WhitespaceAnywhereIsSkipped) {
 
 TEST(Base64, MalformedTextIsRejected) {
     const std::string_view cases[] = {
-        "Zm9",          // length not a multiple of four
-        "Zm9vY",        // one character past a group
-        "Zg",           // unpadded
-        "Zg=",          // padding short
-        "Zg===",        // too much padding
-        "Z===",         // padding after one sextet
-        "====",         // padding only
-        "=Zg=",         // padding first
-        "Zm9v=",        // padding after a full group
-        "Zg==Zm8=",     // data after padding
-        "Zg= =Zm8=",    // data after padding, whitespace between
-        "Zm9v!mFy",     // character outside the alphabet
-        "Zm-_",         // the URL-safe alphabet is not this one
-        "Zm9v\xffmFy",  // byte outside ASCII
+        "Zm9",                             // length not a multiple of four
+        "Zm9vY",                           // one character past a group
+        "Zg",                              // unpadded
+        "Zg=",                             // padding short
+        "Zg===",                           // too much padding
+        "Z===",                            // padding after one sextet
+        "====",                            // padding only
+        "=Zg=",                            // padding first
+        "Zm9v=",                           // padding after a full group
+        "Zg==Zm8=",                        // data after padding
+        "Zg= =Zm8=",                       // data after padding, whitespace between
+        "Zm9v!mFy",                        // character outside the alphabet
+        "Zm-_",                            // the URL-safe alphabet is not this one
+        "Zm9v\xffmFy",                     // byte outside ASCII
         std::string_view("Zm9v\0mFy", 8),  // NUL inside
     };
     for (const std::string_view text : cases) {

@@ -54,8 +54,8 @@ TEST(Picture, ImagesWithoutAlphaBecomeOpaqueRgba) {
 
 TEST(Picture, DataThatIsNoUsableImageIsRefused) {
     const std::vector<std::uint8_t> png = EncodePng(3, 2, 4, DistinctPixels());
-    const std::vector<std::uint8_t> wide = EncodePng(Picture::kMaxSide + 1, 1, 1,
-                                                     std::vector<std::uint8_t>(Picture::kMaxSide + 1, 7));
+    const std::vector<std::uint8_t> wide =
+        EncodePng(Picture::kMaxSide + 1, 1, 1, std::vector<std::uint8_t>(Picture::kMaxSide + 1, 7));
     const std::string text = "not a picture at all, just text";
     struct Case {
         const char* what;
@@ -74,9 +74,8 @@ TEST(Picture, DataThatIsNoUsableImageIsRefused) {
         EXPECT_EQ(Picture::FromEncodedImage(c.bytes, "x", &error), std::nullopt);
         EXPECT_FALSE(error.empty());
     }
-    EXPECT_TRUE(Picture::FromEncodedImage(EncodePng(Picture::kMaxSide, 1, 1,
-                                                    std::vector<std::uint8_t>(Picture::kMaxSide, 7)),
-                                          "at the limit"));
+    EXPECT_TRUE(Picture::FromEncodedImage(
+        EncodePng(Picture::kMaxSide, 1, 1, std::vector<std::uint8_t>(Picture::kMaxSide, 7)), "at the limit"));
 }
 
 TEST(Picture, NamedPictureIsPresentButNotLoaded) {

@@ -34,7 +34,9 @@ struct HudScene {
     }
     static GameButton& Button(GameObject& parent, const std::string& name, const test::RectDef& box) {
         auto* b = test::MakeElement(parent, name, box).gameObject().AddComponent<GameButton>();
-        const auto mark = [name](const char* what) { return [name, what] { Journal::Mark(name + "." + what); }; };
+        const auto mark = [name](const char* what) {
+            return [name, what] { Journal::Mark(name + "." + what); };
+        };
         b->onPointerDown.AddListener(mark("pointerDown"));
         b->onPointerUp.AddListener(mark("pointerUp"));
         b->onPointerEnter.AddListener(mark("pointerEnter"));

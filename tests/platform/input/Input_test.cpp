@@ -49,7 +49,8 @@ struct InputScene {
 };
 
 std::string Edges(Input& in, KeyCode k) {
-    return std::string(in.GetKey(k) ? "held" : "-") + (in.GetKeyDown(k) ? " down" : "") + (in.GetKeyUp(k) ? " up" : "");
+    return std::string(in.GetKey(k) ? "held" : "-") + (in.GetKeyDown(k) ? " down" : "") +
+           (in.GetKeyUp(k) ? " up" : "");
 }
 
 TEST(Input, KeyEdgesLastTheFrameAfterTheEvent) {
@@ -216,12 +217,14 @@ TEST(Input, TheLeftMouseButtonIsTouchZero) {
     s.input.MouseDown(0, {30, 40});
     EXPECT_EQ(s.Frame<std::string>(Phases), "0:began ");
     s.input.MouseMove({35, 40});
-    EXPECT_TRUE(s.Frame<bool>(
-        [](Input& in) { return in.GetMouseButton(0) && in.touchCount() == 1 && in.GetTouch(0).position.x == 35; }));
+    EXPECT_TRUE(s.Frame<bool>([](Input& in) {
+        return in.GetMouseButton(0) && in.touchCount() == 1 && in.GetTouch(0).position.x == 35;
+    }));
     s.input.MouseDown(1, {35, 40});
     s.input.MouseUp(0, {36, 40});
     EXPECT_EQ(s.Frame<std::string>([](Input& in) {
-        return Phases(in) + (in.GetMouseButtonUp(0) ? "up0 " : "") + (in.GetMouseButtonDown(1) ? "down1" : "");
+        return Phases(in) + (in.GetMouseButtonUp(0) ? "up0 " : "") +
+               (in.GetMouseButtonDown(1) ? "down1" : "");
     }),
               "0:ended up0 down1");
     EXPECT_EQ(s.Frame<std::string>(Phases), "") << "the right button is not a touch";

@@ -21,7 +21,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 class FakeCat : public Component {
     VM_COMPONENT(FakeCat, Component)
 public:
-    static void Describe(TypeBuilder<FakeCat>& t) { t.op("pohyb", &FakeCat::pohyb).op("pohyb2", &FakeCat::pohyb2); }
+    static void Describe(TypeBuilder<FakeCat>& t) {
+        t.op("pohyb", &FakeCat::pohyb).op("pohyb2", &FakeCat::pohyb2);
+    }
     void pohyb() { Journal::Mark("cat.pohyb"); }
     void pohyb2() { Journal::Mark("cat.pohyb2"); }
 };

@@ -29,9 +29,17 @@ std::vector<NativeMessage> Answer(AutoNativeHost& host, const std::string& name,
 }
 
 const Json kDefaultChannel = {
-    {"channelName", "test"}, {"platform", "Android"}, {"moreGames", true}, {"ysclBtn", true},
-    {"showMail", true}, {"mail", "support@velmora.invalid"}, {"showExit", true}, {"AGE", 3},
-    {"SCIauthor", "Velmora Studio"}, {"SCInumber", "2026SR000001"}, {"safeSize", 0},
+    {"channelName", "test"},
+    {"platform", "Android"},
+    {"moreGames", true},
+    {"ysclBtn", true},
+    {"showMail", true},
+    {"mail", "support@velmora.invalid"},
+    {"showExit", true},
+    {"AGE", 3},
+    {"SCIauthor", "Velmora Studio"},
+    {"SCInumber", "2026SR000001"},
+    {"safeSize", 0},
 };
 
 TEST(AutoNativeHost, AnswersEachCallAsThePhoneSdkWould) {
@@ -42,18 +50,12 @@ TEST(AutoNativeHost, AnswersEachCallAsThePhoneSdkWould) {
         const char* argument;
     };
     const Case cases[] = {
-        {"ADShowVideo", "Coins", "callMsg", "1"},
-        {"TestADShowVideo", "sign", "callMsg", "1"},
-        {"CustomizeImg", "2", "callImgArr", "2_TVK_"},
-        {"onHasShortcutInstalled", "", "callBool", "false"},
-        {"isStartupByShortcut", "", "callBool", "false"},
-        {"onReady", "", nullptr, nullptr},
-        {"onReqOperate", "1", nullptr, nullptr},
-        {"ADShowAlert", "hello", nullptr, nullptr},
-        {"ADShowNative", "101", nullptr, nullptr},
-        {"TestADInterstitial", "", nullptr, nullptr},
-        {"onVibrateShort", "", nullptr, nullptr},
-        {"onAbPath", "", nullptr, nullptr},
+        {"ADShowVideo", "Coins", "callMsg", "1"},         {"TestADShowVideo", "sign", "callMsg", "1"},
+        {"CustomizeImg", "2", "callImgArr", "2_TVK_"},    {"onHasShortcutInstalled", "", "callBool", "false"},
+        {"isStartupByShortcut", "", "callBool", "false"}, {"onReady", "", nullptr, nullptr},
+        {"onReqOperate", "1", nullptr, nullptr},          {"ADShowAlert", "hello", nullptr, nullptr},
+        {"ADShowNative", "101", nullptr, nullptr},        {"TestADInterstitial", "", nullptr, nullptr},
+        {"onVibrateShort", "", nullptr, nullptr},         {"onAbPath", "", nullptr, nullptr},
         {"onchannelinfo", "", nullptr, nullptr},
     };
     Log log;

@@ -71,7 +71,8 @@ class RawDb {
 public:
     explicit RawDb(const fs::path& file) {
         fs::create_directories(file.parent_path());
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db_);
         }
     }
@@ -385,7 +386,9 @@ TEST_P(KeyValueStore, SaveWithoutChangesSucceeds) {
 INSTANTIATE_TEST_SUITE_P(, KeyValueStore,
                          testing::Values(Flavor{"Memory", Kind::Memory}, Flavor{"Sqlite", Kind::Sqlite},
                                          Flavor{"SqliteReopened", Kind::SqliteReopened}),
-                         [](const testing::TestParamInfo<Flavor>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Flavor>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // The SQLite store's own behaviour.
@@ -429,8 +432,9 @@ TEST_F(SqliteStore, CreatesMissingFoldersAndTheSchema) {
     EXPECT_EQ(raw.One("PRAGMA journal_mode"), "wal");
     EXPECT_EQ(raw.Column("SELECT name FROM pragma_table_info('kv') ORDER BY cid"),
               (std::vector<std::string>{"key", "type", "value"}));
-    EXPECT_EQ(raw.Column("SELECT key || ':' || type || ':' || typeof(value) FROM kv ORDER BY key"),
-              (std::vector<std::string>{"f:float:real", "i:int:integer", "nan:float:integer", "s:string:text"}));
+    EXPECT_EQ(
+        raw.Column("SELECT key || ':' || type || ':' || typeof(value) FROM kv ORDER BY key"),
+        (std::vector<std::string>{"f:float:real", "i:int:integer", "nan:float:integer", "s:string:text"}));
     EXPECT_TRUE(warnings_.empty());
     EXPECT_TRUE(errors_.empty());
 }
@@ -639,8 +643,9 @@ TEST_F(SqliteStore, UnusableKvTableIsMovedAside) {
 TEST_F(SqliteStore, FileOfANewerSchemaIsLeftUntouched) {
     {
         RawDb raw(File());
-        raw.Exec("CREATE TABLE kv (key TEXT PRIMARY KEY, type TEXT, value, extra); PRAGMA user_version = 2;"
-                 "INSERT INTO kv VALUES ('coins', 'int', 5, 'x');");
+        raw.Exec(
+            "CREATE TABLE kv (key TEXT PRIMARY KEY, type TEXT, value, extra); PRAGMA user_version = 2;"
+            "INSERT INTO kv VALUES ('coins', 'int', 5, 'x');");
     }
     const std::string before = ReadBytes(File());
     {
@@ -681,8 +686,9 @@ TEST_F(SqliteStore, RowsWhoseValueDoesNotFitTheirTypeAreSkipped) {
     }
     {
         RawDb raw(File());
-        raw.Exec("INSERT INTO kv VALUES ('text as int', 'int', 'seven'), ('too big', 'int', 1099511627776),"
-                 " ('too wide', 'float', 1e300), ('blob', 'string', x'00ff');");
+        raw.Exec(
+            "INSERT INTO kv VALUES ('text as int', 'int', 'seven'), ('too big', 'int', 1099511627776),"
+            " ('too wide', 'float', 1e300), ('blob', 'string', x'00ff');");
     }
     auto store = Open();
     EXPECT_TRUE(Persistent(*store));

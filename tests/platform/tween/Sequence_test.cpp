@@ -50,9 +50,8 @@ TEST(Sequence, PlacesItemsWhereAppendJoinInsertAndIntervalsPutThem) {
     float v[4] = {};
     Lines journal;
     auto note = [&](std::string what) {
-        return [&journal, &engine, what] {
-            journal.push_back(what + "@" + std::to_string(engine.time().time));
-        };
+        return
+            [&journal, &engine, what] { journal.push_back(what + "@" + std::to_string(engine.time().time)); };
     };
     auto item = [&](int i, float duration) -> Tween& {
         const std::string name(1, static_cast<char>('a' + i));
@@ -61,12 +60,12 @@ TEST(Sequence, PlacesItemsWhereAppendJoinInsertAndIntervalsPutThem) {
             .OnComplete(note(name + " ends"));
     };
     Sequence& s = tweens.NewSequence();
-    s.Append(item(0, 1))                     // a: 0 .. 1
-        .AppendInterval(0.5f)                // nothing: 1 .. 1.5
-        .Append(item(1, 1))                  // b: 1.5 .. 2.5
+    s.Append(item(0, 1))                       // a: 0 .. 1
+        .AppendInterval(0.5f)                  // nothing: 1 .. 1.5
+        .Append(item(1, 1))                    // b: 1.5 .. 2.5
         .Join(item(2, 0.25f).SetDelay(0.25f))  // c: joins b's start, delayed: 1.75 .. 2
-        .Insert(0.25f, item(3, 0.25f))       // d: 0.25 .. 0.5
-        .AppendCallback(note("callback"))    // 2.5
+        .Insert(0.25f, item(3, 0.25f))         // d: 0.25 .. 0.5
+        .AppendCallback(note("callback"))      // 2.5
         .OnComplete(note("done"));
     EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
 
@@ -92,11 +91,9 @@ TEST(Sequence, EachAppendedStepStartsFromWhereThePreviousOneLeftTheValue) {
         float scale;
     };
     const Checkpoint checkpoints[] = {
-        {0.05f, 1.375f},  // OutQuad halfway from 1 to 1.5
-        {0.05f, 1.5f},
-        {0.06f, 0.975f},  // halfway from 1.5 to 0.8
-        {0.06f, 0.8f},
-        {0.1f, 1.0f},
+        {0.05f, 1.375f},                   // OutQuad halfway from 1 to 1.5
+        {0.05f, 1.5f},   {0.06f, 0.975f},  // halfway from 1.5 to 0.8
+        {0.06f, 0.8f},   {0.1f, 1.0f},
     };
     for (const Checkpoint& c : checkpoints) {
         engine.Step(c.step);
@@ -109,7 +106,7 @@ TEST(Sequence, LoopsRestartFromTheStartOrPlayBackwards) {
     struct Case {
         const char* name;
         LoopType type;
-        float x[8];     // every 0.25 s over both loops
+        float x[8];  // every 0.25 s over both loops
         float y[8];
         int callbacks;  // of the callback at the end, which a yoyo passes once, at its turn
     };

@@ -146,10 +146,10 @@ TEST(Tweens, InfiniteYoyoIsBackAtTheStartAfterTwoLoopLengths) {
     Tweens& tweens = engine.Service<Tweens>();
     float x = 2;
     int completes = 0;
-    const TweenRef ref = FloatTween(tweens, x, 6, 0.5f)
-                             .SetEase(Ease::Linear)
-                             .SetLoops(-1, LoopType::Yoyo)
-                             .OnComplete([&] { ++completes; });
+    const TweenRef ref =
+        FloatTween(tweens, x, 6, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+            ++completes;
+        });
     EXPECT_TRUE(std::isinf(ref->Duration()));
 
     const float expected[] = {4, 6, 4, 2, 4};
@@ -205,9 +205,10 @@ TEST(Tweens, TweenOfADestroyedTargetStopsWithoutTouchingItOrCallingBack) {
     TweenProbe& probe = MakeProbe(engine);
     int writes = 0;
     int callbacks = 0;
-    const TweenRef ref = ProbeTween(tweens, probe, writes, 1, 1)
-                             .OnUpdate([&] { ++callbacks; })
-                             .OnComplete([&] { ++callbacks; });
+    const TweenRef ref =
+        ProbeTween(tweens, probe, writes, 1, 1).OnUpdate([&] { ++callbacks; }).OnComplete([&] {
+            ++callbacks;
+        });
     engine.Step(0.25f);
     engine.Destroy(probe.gameObject());
     engine.Step(kFrame);  // the object goes at the end of this frame

@@ -31,9 +31,11 @@ TEST(Button, ClicksOnlyWhileItAndItsGroupsAreInteractable) {
         {.name = "not interactable", .buttonInteractable = false, .clicks = false},
         {.name = "disabled", .buttonEnabled = false, .clicks = false},
         {.name = "panel group not interactable", .panelGroupInteractable = false, .clicks = false},
-        {.name = "disabled panel group has no say", .panelGroupInteractable = false,
+        {.name = "disabled panel group has no say",
+         .panelGroupInteractable = false,
          .panelGroupEnabled = false},
-        {.name = "own group ignoring the panel's", .panelGroupInteractable = false,
+        {.name = "own group ignoring the panel's",
+         .panelGroupInteractable = false,
          .ownGroupIgnoresParents = true},
     };
     for (const Case& c : cases) {

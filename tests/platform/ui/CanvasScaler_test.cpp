@@ -84,7 +84,12 @@ TEST(CanvasScaler, UnusableSettingsLeaveTheCanvasUnscaled) {
         {"zero reference", CanvasScaler::ScaleMode::ScaleWithScreenSize, 1, {0, 720}, true, 1, true},
         {"negative reference", CanvasScaler::ScaleMode::ScaleWithScreenSize, 1, {1280, -1}, true, 1, true},
         {"constant pixel size", CanvasScaler::ScaleMode::ConstantPixelSize, 2, {1280, 720}, true, 2, false},
-        {"constant pixel size of 0", CanvasScaler::ScaleMode::ConstantPixelSize, 0, {1280, 720}, true, 1,
+        {"constant pixel size of 0",
+         CanvasScaler::ScaleMode::ConstantPixelSize,
+         0,
+         {1280, 720},
+         true,
+         1,
          true},
         {"disabled scaler", CanvasScaler::ScaleMode::ScaleWithScreenSize, 1, {640, 360}, false, 1, false},
     };

@@ -95,7 +95,7 @@ TEST(EventSystem, SendsPointerEventsInOrderToTheNearestHandlers) {
     };
     using S = PointerScene;
     const glm::vec2 offAll{-10, -10};
-    const Lines tapOnA{"ButtonA.enter", "Panel.enter", "ButtonA.down", "ButtonA.up",
+    const Lines tapOnA{"ButtonA.enter", "Panel.enter",  "ButtonA.down", "ButtonA.up",
                        "ButtonA.click", "ButtonA.exit", "Panel.exit"};
     const glm::vec2 item30 = S::kOnItem + glm::vec2(0, 30);
     const glm::vec2 item40 = S::kOnItem + glm::vec2(0, 40);
@@ -103,7 +103,10 @@ TEST(EventSystem, SendsPointerEventsInOrderToTheNearestHandlers) {
     const Case cases[] = {
         {"a tap on a label goes to its button", {{Kind::Tap, S::kOnA}}, tapOnA},
         {"hovering in and out",
-         {{Kind::Move, S::kOnPanel}, {Kind::Move, S::kOnA}, {Kind::Move, S::kOnA}, {Kind::Move, S::kOnPanel},
+         {{Kind::Move, S::kOnPanel},
+          {Kind::Move, S::kOnA},
+          {Kind::Move, S::kOnA},
+          {Kind::Move, S::kOnPanel},
           {Kind::Move, offAll}},
          {"Panel.enter", "ButtonA.enter", "ButtonA.exit", "Panel.exit"}},
         {"down and up on different elements make no click",
@@ -123,7 +126,8 @@ TEST(EventSystem, SendsPointerEventsInOrderToTheNearestHandlers) {
         {"a move under the drag threshold is no drag",
          {{Kind::Down, S::kOnItem}, {Kind::Move, itemNear}, {Kind::Up, itemNear}},
          {"Panel.enter", "Panel.down", "Panel.up", "Item.click"}},
-        {"the pointer leaving releases the press where it was", {{Kind::Down, S::kOnA}, {Kind::Leave}},
+        {"the pointer leaving releases the press where it was",
+         {{Kind::Down, S::kOnA}, {Kind::Leave}},
          tapOnA},
         {"a second press releases the first",
          {{Kind::Down, S::kOnA}, {Kind::Down, S::kOnA}},
@@ -150,11 +154,21 @@ TEST(EventSystem, SendsPointerEventsInOrderToTheNearestHandlers) {
         Journal::Reset();
         for (const Step& step : c.steps) {
             switch (step.kind) {
-                case Kind::Move: scene.events.PointerMove(step.at); break;
-                case Kind::Down: scene.events.PointerDown(step.at); break;
-                case Kind::Up: scene.events.PointerUp(step.at); break;
-                case Kind::Leave: scene.events.PointerLeave(); break;
-                case Kind::Tap: scene.events.Tap(step.at); break;
+                case Kind::Move:
+                    scene.events.PointerMove(step.at);
+                    break;
+                case Kind::Down:
+                    scene.events.PointerDown(step.at);
+                    break;
+                case Kind::Up:
+                    scene.events.PointerUp(step.at);
+                    break;
+                case Kind::Leave:
+                    scene.events.PointerLeave();
+                    break;
+                case Kind::Tap:
+                    scene.events.Tap(step.at);
+                    break;
             }
         }
         EXPECT_EQ(Journal::Get().lines, c.expected);
@@ -194,8 +208,8 @@ TEST(EventSystem, TappingAnElementTapsWhateverIsOnTopAtItsCentre) {
         {"inactive", [](PointerScene& s) { s.buttonB->SetActive(false); }, false, false, nullptr,
          "Canvas/Panel/ButtonB is not active"},
         {"moved off the screen",
-         [](PointerScene& s) { s.buttonB->GetComponent<RectTransform>()->anchoredPosition.x = 5000; },
-         false, false, nullptr, "Canvas/Panel/ButtonB has its centre (5000, 150) off the screen"},
+         [](PointerScene& s) { s.buttonB->GetComponent<RectTransform>()->anchoredPosition.x = 5000; }, false,
+         false, nullptr, "Canvas/Panel/ButtonB has its centre (5000, 150) off the screen"},
         {"without anything that takes pointer input",
          [](PointerScene& s) {
              s.buttonB->GetComponent<Image>()->raycastTarget = false;

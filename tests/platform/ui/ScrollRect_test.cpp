@@ -38,11 +38,10 @@ TEST(ScrollRect, PlacesTheContentByTheNormalizedPosition) {
         float bottom;  // content's lower edge on the screen
     };
     const Case cases[] = {
-        {600, 1, -300},   // top of the content at the top of the view
-        {600, 0, 100},    // bottom of the content at the bottom of the view
-        {600, 0.5f, -100},
-        {600, 7, -300},   // clamped to 1
-        {150, 0, 150},    // fits: stays hanging from the top
+        {600, 1, -300},                     // top of the content at the top of the view
+        {600, 0, 100},                      // bottom of the content at the bottom of the view
+        {600, 0.5f, -100}, {600, 7, -300},  // clamped to 1
+        {150, 0, 150},                      // fits: stays hanging from the top
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.contentHeight << " at " << c.position);

@@ -61,8 +61,8 @@ TEST(Slider, KeepsTheValueInsideTheLimitsAndTellsRealChanges) {
         {-4, -1, false, 0, -1, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max << (c.whole ? " whole" : "") << " set "
-                                          << c.set);
+        SCOPED_TRACE(::testing::Message()
+                     << c.min << ".." << c.max << (c.whole ? " whole" : "") << " set " << c.set);
         SliderScene s;
         s.slider->SetMinValue(c.min);
         s.slider->SetMaxValue(c.max);
@@ -139,8 +139,8 @@ TEST(Slider, ContentValuesLandInsideTheLimitsWhateverTheKeyOrder) {
         using Json = nlohmann::json;
         const Json component = {{"type", "Slider"}, {"fields", Json::parse(c.fields)}};
         const Json fill = {{"name", "Fill"}, {"components", Json::array({Json{{"type", "RectTransform"}}})}};
-        const Json bar = {{"name", "Bar"}, {"components", Json::array({component})},
-                          {"children", Json::array({fill})}};
+        const Json bar = {
+            {"name", "Bar"}, {"components", Json::array({component})}, {"children", Json::array({fill})}};
         GameObject* o = engine.content().InstantiateJson(bar, &canvas.transform(), "test");
         ASSERT_TRUE(o);
         auto* slider = o->GetComponent<Slider>();

@@ -20,13 +20,19 @@ struct RectDef {
 
 /// An axis-aligned box by its lower-left corner and size, in the parent's units, pivot centred.
 inline RectDef Box(float x, float y, float w, float h) {
-    return RectDef{.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0.5f, 0.5f},
-                   .anchoredPosition = {x + w / 2, y + h / 2}, .sizeDelta = {w, h}};
+    return RectDef{.anchorMin = {0, 0},
+                   .anchorMax = {0, 0},
+                   .pivot = {0.5f, 0.5f},
+                   .anchoredPosition = {x + w / 2, y + h / 2},
+                   .sizeDelta = {w, h}};
 }
 
 /// Anchors drawn together at `anchor`.
 inline RectDef At(glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
-    return RectDef{.anchorMin = anchor, .anchorMax = anchor, .pivot = pivot, .anchoredPosition = position,
+    return RectDef{.anchorMin = anchor,
+                   .anchorMax = anchor,
+                   .pivot = pivot,
+                   .anchoredPosition = position,
                    .sizeDelta = size};
 }
 

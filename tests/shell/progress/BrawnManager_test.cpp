@@ -225,8 +225,10 @@ TEST_F(BrawnManager, RegenerationGrantsOnlyWhatFitsUnderTheCeiling) {
         int after;
     };
     const Case cases[] = {
-        {8, 3, 8}, {7, 3, 10}, {9, 1, 10}, {10, 1, 10}, {0, 12, 0}, {0, 10, 10}, {12, 0, 12},
-        {INT_MAX, 1, INT_MAX},  // a hand-edited count must not overflow the comparison
+        {8, 3, 8},   {7, 3, 10},
+        {9, 1, 10},  {10, 1, 10},
+        {0, 12, 0},  {0, 10, 10},
+        {12, 0, 12}, {INT_MAX, 1, INT_MAX},  // a hand-edited count must not overflow the comparison
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.brawns << " + " << c.grant);
@@ -375,8 +377,12 @@ TEST_F(BrawnManager, TimerTextShowsMinuteAndSecondComponentsWithoutLeadingZeros)
         const char* text;
     };
     const Case cases[] = {
-        {0s, "0:0"}, {7s, "0:7"}, {4min + 7s, "4:7"}, {4min + 7s + 999ms, "4:7"},
-        {59min + 59s, "59:59"}, {1h + 4min + 7s, "4:7"},
+        {0s, "0:0"},
+        {7s, "0:7"},
+        {4min + 7s, "4:7"},
+        {4min + 7s + 999ms, "4:7"},
+        {59min + 59s, "59:59"},
+        {1h + 4min + 7s, "4:7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -26,7 +26,7 @@ TEST(LoadScene, OpensTheChosenLevelOrTheMenuWhenTheBarIsFull) {
         int level;
         float loadSpeed;  // < 0: the template's
         const char* arrival;
-        float seconds;    // after the loading scene's controller started
+        float seconds;  // after the loading scene's controller started
     };
     const Case cases[] = {
         {"LoadScene", 3, -1, "Level3", 3.5f},

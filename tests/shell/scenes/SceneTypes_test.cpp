@@ -22,8 +22,8 @@ TEST(SceneTypes, EveryControllerSetsTheTimeScaleBackTo1) {
         const char* controller;
     };
     const Case cases[] = {
-        {"StartScene", "StartScene"}, {"MainMenu", "MenuScene"},   {"LoadScene", "LoadScene"},
-        {"LoadHomeScene", "LoadHomeScene"}, {"Level1", "GameScene"}, {"Level9", "GameScene"},
+        {"StartScene", "StartScene"},       {"MainMenu", "MenuScene"}, {"LoadScene", "LoadScene"},
+        {"LoadHomeScene", "LoadHomeScene"}, {"Level1", "GameScene"},   {"Level9", "GameScene"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

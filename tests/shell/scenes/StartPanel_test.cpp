@@ -52,7 +52,7 @@ TEST(StartPanel, StartsTheMusicAndFillsTheBarThenOpensTheMenu) {
     // The safe area as the panel is built, the home ad as it shows, then the start-page ad and
     // picture as it initialises.
     EXPECT_EQ(s.CallsSince(s.mark), (std::vector<std::string>{"onChannelInfo ", "ADShowNative 106",
-                                                               "ADShowNative 102", "CustomizeImg 1"}));
+                                                              "ADShowNative 102", "CustomizeImg 1"}));
 
     EXPECT_FALSE(s.barShown());
     EXPECT_FLOAT_EQ(s.panel->slider->value(), 0);
