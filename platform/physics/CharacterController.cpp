@@ -219,8 +219,11 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
     const glm::vec3 moved = r.position - start;
     transform().SetPosition(transform().position() + moved);
     world.PlaceCapsule(self, r.position);
-    const float dt = engine().time().deltaTime;
+    const Time& time = engine().time();
+    const float dt = time.inFixedStep ? time.fixedDeltaTime : time.deltaTime;
+    const glm::vec3 before = velocity_;
     velocity_ = dt > 0 ? moved / dt : glm::vec3(0.0f);
+    impactVelocity_ = flags_ == CollisionFlags::None ? velocity_ : before;
     return flags_;
 }
 

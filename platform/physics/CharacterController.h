@@ -10,7 +10,8 @@ namespace vm {
 /// blocked by every solid collider, static or not, except those of its own object and children;
 /// triggers never block it. Dynamic bodies in its way are pushed by the physics step (the
 /// capsule acts as a kinematic body moving at the speed it was moved with), and the capsule
-/// counts as a body for trigger contacts.
+/// counts as a body for trigger contacts. `center` places it on its object; `isTrigger` is not
+/// used. Its object needs no Rigidbody (one there would fight Move for the Transform).
 class CharacterController : public Collider {
     VM_COMPONENT(CharacterController, Collider)
 public:
@@ -31,8 +32,13 @@ public:
     /// True when the last Move's downward part was blocked by ground within the slope limit.
     bool isGrounded() const { return grounded_; }
     CollisionFlags collisionFlags() const { return flags_; }
-    /// Displacement of the last Move divided by that frame's delta time (0 at time scale 0).
+    /// Displacement of the last Move divided by the delta time of the phase it ran in (the fixed
+    /// step inside FixedUpdate); 0 at time scale 0.
     glm::vec3 velocity() const { return velocity_; }
+
+    /// The velocity contacts see: what the capsule had before the Move that something blocked,
+    /// so that walking or falling into a body reports the speed of the impact.
+    glm::vec3 impactVelocity() const { return impactVelocity_; }
 
     ColliderShape WorldShape(const glm::vec3& lossyScale) const override;
 
@@ -43,6 +49,7 @@ private:
     bool grounded_ = false;
     CollisionFlags flags_ = CollisionFlags::None;
     glm::vec3 velocity_{0.0f};
+    glm::vec3 impactVelocity_{0.0f};
 };
 
 }  // namespace vm

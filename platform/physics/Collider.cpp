@@ -41,7 +41,8 @@ void Collider::OnEnable() {
 }
 
 void Collider::FieldDefaulted(const char* field, const std::string& used) const {
-    log().Warning(std::string(Type().name) + "." + field + " of " + name() + " is unusable; " + used + " is used");
+    log().Warning(std::string(Type().name) + "." + field + " of " + name() + " is unusable; " + used +
+                  " is used");
 }
 
 namespace {
@@ -58,7 +59,7 @@ void Collider::OnDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    if (native_) return native_->body ? native_->body->rb : nullptr;
+    if (native_ && native_->represented) return native_->body ? native_->body->rb : nullptr;
     for (const Transform* at = &transform(); at; at = at->parent())
         if (Rigidbody* rb = at->gameObject().GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled())
             return rb;

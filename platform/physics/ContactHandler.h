@@ -41,9 +41,10 @@ struct Collision {
 /// implements this, on the collider's object and, when different, on its Rigidbody's object.
 ///
 /// Rules (see Physics.h for the full list): trigger callbacks need a Rigidbody (kinematic is
-/// fine) or a CharacterController on at least one side; collision callbacks need a dynamic body
-/// on at least one side. A collider that is disabled, deactivated or destroyed while touching
-/// ends its contacts silently: neither side gets an exit for them.
+/// fine) or a CharacterController on at least one side, which includes the colliders riding on
+/// one; collision callbacks need a dynamic body on at least one side. A collider that is
+/// disabled, deactivated or destroyed while touching ends its contacts silently: neither side
+/// gets an exit for them.
 class ContactHandler {
 public:
     virtual ~ContactHandler() = default;

@@ -30,14 +30,17 @@ class Rigidbody;
 /// - A pair is reported only when at least one side can move: trigger callbacks need a
 ///   Rigidbody (kinematic is fine) or a CharacterController on one side; collision callbacks
 ///   need a dynamic Rigidbody on one side. Two static colliders never report.
-/// - A CharacterController never touches the colliders of its own object and children.
+/// - Colliders of a Rigidbody's object and children (without a body of their own) are its parts.
+///   Colliders of a CharacterController's object and children ride on it: they count as a
+///   kinematic body, and the capsule never touches them.
 /// - Each step's events go out exits first, then enters, then stays; within each group by the
 ///   pair's collider ids (creation order), the older collider's side first. Both sides get it.
 /// - A collider that is disabled, deactivated or destroyed ends its contacts without exit
-///   events on either side; enabled again while overlapping, it gets a new enter.
+///   events on either side; enabled again while overlapping, it gets a new enter. Destroy takes
+///   effect at the end of the frame, so until then its contacts go on as usual.
 ///
 /// Queries see colliders where the latest step (or SyncTransforms, or enabling the collider)
-/// put them; with `autoSyncTransforms` every query syncs first.
+/// put them; after SetAutoSyncTransforms(true) every query syncs first.
 class Physics {
 public:
     Physics();
@@ -73,7 +76,7 @@ public:
                                        QueryTriggers queryTriggers = QueryTriggers::Collide);
 
     /// One physics step of `dt` seconds and its contact callbacks. The engine runs it at each
-    /// fixed step; call it by hand only for a world that is no engine's.
+    /// fixed step; benchmarks and tools may run steps of their own. Ignored from a callback.
     void Simulate(float dt);
 
     std::size_t colliderCount() const;

@@ -16,8 +16,8 @@ constexpr float kContactOffset = 0.01f;
 glm::vec3 PhysicsWorld::VelocityAt(const ProxyInfo& info, const glm::vec3& point) const {
     const BodyNative* body = info.body;
     if (info.collider) {
-        if (info.collider->controller) return info.collider->controller->velocity();
-        if (info.collider->carrier) return info.collider->carrier->controller->velocity();
+        if (info.collider->controller) return info.collider->controller->impactVelocity();
+        if (info.collider->carrier) return info.collider->carrier->controller->impactVelocity();
         body = info.collider->body;
     }
     if (!body) return glm::vec3(0.0f);
@@ -155,10 +155,21 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, const Event& e, bool
         targets[1] = &rb->gameObject();
     // Most objects in contact have no handler: find them before building anything.
     std::vector<Ref<Component>> handlers;
-    for (GameObject* object : targets) {
+    for (int i = 0; i < 2; ++i) {
+        GameObject* object = targets[i];
         if (!object || object->destroying() || !object->activeInHierarchy()) continue;
-        for (const auto& c : object->components())
-            if (dynamic_cast<ContactHandler*>(c.get())) handlers.emplace_back(c.get());
+        const auto& components = object->components();
+        ColliderNative::HandlerCache* cache = self.native_ ? &self.native_->handlers[i] : nullptr;
+        if (cache && !components.empty() && cache->count == components.size() &&
+            cache->last.get() == components.back().get() && !cache->any)
+            continue;
+        bool any = false;
+        for (const auto& c : components)
+            if (dynamic_cast<ContactHandler*>(c.get())) {
+                handlers.emplace_back(c.get());
+                any = true;
+            }
+        if (cache && !components.empty()) *cache = {components.size(), components.back().get(), any};
     }
     if (handlers.empty()) return;
 

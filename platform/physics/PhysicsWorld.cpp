@@ -1,11 +1,8 @@
 // The Bullet world of one engine: which Bullet object stands for which collider or body, keeping
-// them in step with the Transforms and the component fields, forces, the step and write-back.
+// their shapes and poses in step with the components and Transforms, and the step itself.
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/core/Engine.h"
-
-#include <BulletDynamics/Dynamics/btRigidBody.h>
-#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,50 +11,8 @@ namespace vm {
 
 namespace {
 
-constexpr int kAllFilter = btBroadphaseProxy::AllFilter;
-constexpr float kSleepLinear = 0.05f;  // m/s
-constexpr float kSleepAngular = 0.1f;  // rad/s
-
-btTransform PoseToBt(const Pose& p) {
-    const glm::quat q = glm::normalize(p.rotation);
-    return btTransform(ToBt(q), ToBt(p.position));
-}
-
-/// The pose of a collider's shape: its object's pose moved by the scaled centre. A character
-/// capsule stays upright whatever its object's rotation.
-Pose ColliderPose(const ColliderNative& n) {
-    const Transform& t = n.collider->transform();
-    if (n.controller) return Pose{n.collider->worldCenter(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
-    if (!t.parent() && n.collider->center == glm::vec3(0.0f)) return Pose{t.localPosition, t.localRotation};
-    return Pose{t.TransformPoint(n.collider->center), t.rotation()};
-}
-
-/// Read every step for every body: a root object's pose is its local one, without matrices.
-Pose BodyPose(const Rigidbody& rb) {
-    const Transform& t = rb.transform();
-    if (!t.parent()) return Pose{t.localPosition, t.localRotation};
-    return Pose{t.position(), t.rotation()};
-}
-
 bool SameTransform(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
-}
-
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-/// Bullet damps by (1 - d)^dt per step; the drag of the well-known engine divides the speed by
-/// (1 + drag·dt) per step. This picks d so that both agree at the step length in use.
-float DragToDamping(float drag, float dt) {
-    if (!(drag > 0.0f) || !(dt > 0.0f)) return 0.0f;
-    const float d = 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
-    return std::clamp(d, 0.0f, 1.0f);
-}
-
-float SafeMass(float mass) { return std::isfinite(mass) ? std::max(mass, 1e-6f) : 1.0f; }
-
-btVector3 AxisFactor(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y,
-                     RigidbodyConstraints z) {
-    return {HasFlag(c, x) ? 0.0f : 1.0f, HasFlag(c, y) ? 0.0f : 1.0f, HasFlag(c, z) ? 0.0f : 1.0f};
 }
 
 std::unique_ptr<btConvexShape> MakeCapsule(int axis, float radius, float height) {
@@ -97,7 +52,7 @@ void PhysicsWorld::Warn(const std::string& what) const {
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& g) {
-    if (!Finite(g)) {
+    if (!IsFinite(g)) {
         Warn("gravity is not finite, kept as it was");
         return;
     }
@@ -132,14 +87,6 @@ const void* PhysicsWorld::OwnerOf(const ProxyInfo& info) {
     if (!info.collider) return nullptr;
     if (info.collider->body) return info.collider->body;
     return info.collider->carrier;
-}
-
-Collider* PhysicsWorld::ColliderOf(const ProxyInfo& info, int part) {
-    if (info.collider) return info.collider->collider;
-    if (!info.body || info.body->parts.empty()) return nullptr;
-    if (!info.body->compound) return info.body->parts.front()->collider;
-    if (part < 0 || part >= static_cast<int>(info.body->parts.size())) return nullptr;
-    return info.body->parts[static_cast<std::size_t>(part)]->collider;
 }
 
 GameObject& PhysicsWorld::ObjectOf(const ProxyInfo& info) {
@@ -336,112 +283,6 @@ void PhysicsWorld::Represent(ColliderNative& n) {
     n.object = std::move(object);
 }
 
-void PhysicsWorld::RebuildBody(BodyNative& b) {
-    Rigidbody& rb = *b.rb;
-    if (b.inWorld) world_.removeRigidBody(b.body.get());
-    b.inWorld = false;
-
-    const Pose pose = BodyPose(rb);
-    const btTransform bodyT = PoseToBt(pose);
-    const bool kinematic = rb.isKinematic;
-    btCollisionShape* shape = nullptr;
-    b.partPoses.clear();
-    const bool direct = b.parts.size() == 1 && &b.parts.front()->collider->gameObject() == &rb.gameObject() &&
-                        b.parts.front()->collider->center == glm::vec3(0.0f);
-    if (direct) {
-        shape = b.parts.front()->btShape.get();
-        b.partPoses.push_back(btTransform::getIdentity());
-        b.compound.reset();
-    } else {
-        auto compound =
-            std::make_unique<btCompoundShape>(b.parts.size() > 8, static_cast<int>(b.parts.size()));
-        for (ColliderNative* part : b.parts) {
-            const btTransform rel = bodyT.inverse() * PoseToBt(ColliderPose(*part));
-            b.partPoses.push_back(rel);
-            compound->addChildShape(rel, part->btShape.get());
-        }
-        b.compound = std::move(compound);
-        shape = b.compound.get();
-    }
-
-    const float mass = kinematic ? 0.0f : SafeMass(rb.mass);
-    btVector3 inertia(0, 0, 0);
-    if (!kinematic && !b.parts.empty()) shape->calculateLocalInertia(mass, inertia);
-    if (!b.body) {
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-        b.body = std::make_unique<btRigidBody>(info);
-    } else {
-        b.body->setCollisionShape(shape);
-        b.body->setMassProps(mass, inertia);
-    }
-    // setMassProps marks a massless body static; a kinematic one must not be.
-    int flags = b.body->getCollisionFlags() &
-                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
-    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-    b.body->setCollisionFlags(flags);
-    b.body->setCenterOfMassTransform(bodyT);
-    b.body->updateInertiaTensor();
-    b.previousStep = bodyT;
-    if (kinematic) {
-        b.body->setLinearVelocity(btVector3(0, 0, 0));
-        b.body->setAngularVelocity(btVector3(0, 0, 0));
-        b.body->forceActivationState(DISABLE_DEACTIVATION);
-    } else {
-        const btVector3 linearFactor =
-            AxisFactor(rb.constraints, RigidbodyConstraints::FreezePositionX,
-                       RigidbodyConstraints::FreezePositionY, RigidbodyConstraints::FreezePositionZ);
-        const btVector3 angularFactor =
-            AxisFactor(rb.constraints, RigidbodyConstraints::FreezeRotationX,
-                       RigidbodyConstraints::FreezeRotationY, RigidbodyConstraints::FreezeRotationZ);
-        b.body->setLinearVelocity((Finite(rb.velocity) ? ToBt(rb.velocity) : btVector3(0, 0, 0)) *
-                                  linearFactor);
-        b.body->setAngularVelocity(
-            (Finite(rb.angularVelocity) ? ToBt(rb.angularVelocity) : btVector3(0, 0, 0)) * angularFactor);
-        // Bullet's defaults put anything slower than 0.8 m/s to sleep: a rolling ball would stop.
-        b.body->setSleepingThresholds(kSleepLinear, kSleepAngular);
-        b.body->forceActivationState(ACTIVE_TAG);
-        b.body->activate(true);
-        // Fast small bodies sweep their centre so they do not pass through thin floors.
-        btVector3 lo, hi;
-        shape->getAabb(btTransform::getIdentity(), lo, hi);
-        const btVector3 size = hi - lo;
-        const float smallest = b.parts.empty() ? 0.0f : std::min({size.x(), size.y(), size.z()});
-        b.body->setCcdMotionThreshold(smallest * 0.5f);
-        b.body->setCcdSweptSphereRadius(smallest * 0.2f);
-    }
-    b.proxy.kind = kinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
-    b.body->setUserPointer(&b.proxy);
-    world_.addRigidBody(b.body.get(), kAllFilter, kAllFilter);
-
-    if (rb.useGravity) {
-        b.body->setFlags(b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        b.body->setGravity(ToBt(gravity_));
-    } else {
-        b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        b.body->setGravity(btVector3(0, 0, 0));
-    }
-    b.body->setDamping(DragToDamping(rb.drag, lastDt_), DragToDamping(rb.angularDrag, lastDt_));
-    b.dampingBuilt = glm::vec3(rb.drag, rb.angularDrag, lastDt_);
-    b.body->setLinearFactor(AxisFactor(rb.constraints, RigidbodyConstraints::FreezePositionX,
-                                       RigidbodyConstraints::FreezePositionY,
-                                       RigidbodyConstraints::FreezePositionZ));
-    b.body->setAngularFactor(AxisFactor(rb.constraints, RigidbodyConstraints::FreezeRotationX,
-                                        RigidbodyConstraints::FreezeRotationY,
-                                        RigidbodyConstraints::FreezeRotationZ));
-
-    b.kinematicBuilt = kinematic;
-    b.massBuilt = rb.mass;
-    b.gravityBuilt = rb.useGravity;
-    b.constraintsBuilt = rb.constraints;
-    b.written = pose;
-    b.velocityWritten = rb.velocity;
-    b.angularWritten = rb.angularVelocity;
-    b.inWorld = true;
-    b.dirty = false;
-    if (rb.wake_) b.body->activate(true);
-    rb.wake_ = false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Keeping in step with the components
 
@@ -536,162 +377,6 @@ void PhysicsWorld::RefreshCapsule(ColliderNative& n) {
     BuildShape(n);
     n.object->setCollisionShape(n.btShape.get());
     world_.addRigidBody(static_cast<btRigidBody*>(n.object.get()), kAllFilter, kAllFilter);
-}
-
-void PhysicsWorld::SyncBodyProperties(float dt) {
-    for (auto& bp : bodies_) {
-        BodyNative& b = *bp;
-        Rigidbody& rb = *b.rb;
-        if (!b.inWorld || b.kinematicBuilt) continue;
-        btRigidBody& body = *b.body;
-        if (rb.mass != b.massBuilt) {
-            b.massBuilt = rb.mass;
-            btVector3 inertia(0, 0, 0);
-            const float mass = SafeMass(rb.mass);
-            if (!b.parts.empty()) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
-            body.setMassProps(mass, inertia);
-            body.updateInertiaTensor();
-            body.activate(true);
-        }
-        if (rb.useGravity != b.gravityBuilt) {
-            b.gravityBuilt = rb.useGravity;
-            if (rb.useGravity) {
-                body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-                body.setGravity(ToBt(gravity_));
-            } else {
-                body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-                body.setGravity(btVector3(0, 0, 0));
-            }
-            body.activate(true);
-        }
-        if (const glm::vec3 damping(rb.drag, rb.angularDrag, dt); damping != b.dampingBuilt) {
-            b.dampingBuilt = damping;
-            body.setDamping(DragToDamping(rb.drag, dt), DragToDamping(rb.angularDrag, dt));
-        }
-        if (rb.constraints != b.constraintsBuilt) {
-            b.constraintsBuilt = rb.constraints;
-            body.setLinearFactor(AxisFactor(rb.constraints, RigidbodyConstraints::FreezePositionX,
-                                            RigidbodyConstraints::FreezePositionY,
-                                            RigidbodyConstraints::FreezePositionZ));
-            body.setAngularFactor(AxisFactor(rb.constraints, RigidbodyConstraints::FreezeRotationX,
-                                             RigidbodyConstraints::FreezeRotationY,
-                                             RigidbodyConstraints::FreezeRotationZ));
-        }
-        if (rb.velocity != b.velocityWritten) {
-            if (Finite(rb.velocity)) {
-                body.setLinearVelocity(ToBt(rb.velocity) * body.getLinearFactor());
-                body.activate(true);
-            } else {
-                Warn("velocity of " + rb.name() + " is not finite, kept as it was");
-                rb.velocity = b.velocityWritten;
-            }
-            b.velocityWritten = rb.velocity;
-        }
-        if (rb.angularVelocity != b.angularWritten) {
-            if (Finite(rb.angularVelocity)) {
-                body.setAngularVelocity(ToBt(rb.angularVelocity) * body.getAngularFactor());
-                body.activate(true);
-            } else {
-                Warn("angular velocity of " + rb.name() + " is not finite, kept as it was");
-                rb.angularVelocity = b.angularWritten;
-            }
-            b.angularWritten = rb.angularVelocity;
-        }
-    }
-}
-
-void PhysicsWorld::ApplyForces() {
-    for (auto& bp : bodies_) {
-        Rigidbody& rb = *bp->rb;
-        if (rb.pending_.empty()) continue;
-        if (!bp->inWorld || bp->kinematicBuilt) {
-            rb.pending_.clear();
-            continue;
-        }
-        btRigidBody& body = *bp->body;
-        const float mass = SafeMass(rb.mass);
-        for (const Rigidbody::PendingForce& f : rb.pending_) {
-            const btVector3 v = ToBt(f.vector);
-            using Kind = Rigidbody::PendingForce::Kind;
-            if (f.kind == Kind::Torque) {
-                switch (f.mode) {
-                    case ForceMode::Force:
-                        body.applyTorque(v);
-                        break;
-                    case ForceMode::Impulse:
-                        body.applyTorqueImpulse(v);
-                        break;
-                    case ForceMode::Acceleration:
-                        body.setAngularVelocity(body.getAngularVelocity() +
-                                                v * lastDt_ * body.getAngularFactor());
-                        break;
-                    case ForceMode::VelocityChange:
-                        body.setAngularVelocity(body.getAngularVelocity() + v * body.getAngularFactor());
-                        break;
-                }
-                continue;
-            }
-            const bool scaled = f.mode == ForceMode::Acceleration || f.mode == ForceMode::VelocityChange;
-            const btVector3 amount = scaled ? v * mass : v;
-            const bool impulse = f.mode == ForceMode::Impulse || f.mode == ForceMode::VelocityChange;
-            if (f.kind == Kind::Central) {
-                if (impulse)
-                    body.applyCentralImpulse(amount);
-                else
-                    body.applyCentralForce(amount);
-            } else {
-                const btVector3 rel = ToBt(f.at) - body.getCenterOfMassPosition();
-                if (impulse)
-                    body.applyImpulse(amount, rel);
-                else
-                    body.applyForce(amount, rel);
-            }
-        }
-        rb.pending_.clear();
-        body.activate(true);
-    }
-}
-
-void PhysicsWorld::SnapshotVelocities(float dt) {
-    for (auto& b : bodies_) {
-        if (!b->inWorld) continue;
-        const btRigidBody& body = *b->body;
-        b->centreBefore = ToGlm(body.getCenterOfMassPosition());
-        if (b->kinematicBuilt) {
-            btVector3 lin, ang;
-            btTransformUtil::calculateVelocity(b->previousStep, body.getWorldTransform(), dt, lin, ang);
-            b->linearBefore = ToGlm(lin);
-            b->angularBefore = ToGlm(ang);
-        } else {
-            b->linearBefore = ToGlm(body.getLinearVelocity());
-            b->angularBefore = ToGlm(body.getAngularVelocity());
-        }
-    }
-}
-
-void PhysicsWorld::WriteBack(float /*dt*/) {
-    for (auto& b : bodies_) {
-        if (!b->inWorld) continue;
-        Rigidbody& rb = *b->rb;
-        const btRigidBody& body = *b->body;
-        // A sleeping body does not move: once written asleep it needs no more writes.
-        const bool asleep = !body.isActive();
-        if (asleep && b->writtenAsleep) continue;
-        b->writtenAsleep = asleep;
-        if (b->kinematicBuilt) {
-            b->previousStep = body.getWorldTransform();
-        } else {
-            Transform& t = rb.transform();
-            const btTransform& w = body.getWorldTransform();
-            t.SetPosition(ToGlm(w.getOrigin()));
-            t.SetRotation(ToGlm(w.getRotation()));
-            b->written = BodyPose(rb);
-        }
-        rb.velocity = ToGlm(body.getLinearVelocity());
-        rb.angularVelocity = ToGlm(body.getAngularVelocity());
-        b->velocityWritten = rb.velocity;
-        b->angularWritten = rb.angularVelocity;
-    }
 }
 
 void PhysicsWorld::PrepareQuery() {

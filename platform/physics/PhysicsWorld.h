@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,11 @@ inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+inline bool IsFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline constexpr int kAllFilter = btBroadphaseProxy::AllFilter;
 
 /// What a Bullet object's side of a contact counts as for the contact rules.
 enum class BodyKind : std::uint8_t { Static, Kinematic, Dynamic, Controller };
@@ -69,6 +75,14 @@ struct ColliderNative {
     std::unique_ptr<btCollisionObject> object;  ///< own object; null while it is a body's part
     Pose pose;                                  ///< own object's pose as given to Bullet
     ProxyInfo proxy;
+    /// Whether the collider's object ([0]) and its body's object ([1]) have contact handlers,
+    /// as of the component count and last component seen: most colliders have none.
+    struct HandlerCache {
+        std::size_t count = static_cast<std::size_t>(-1);
+        Ref<Component> last;
+        bool any = false;
+    };
+    HandlerCache handlers[2];
 };
 
 /// A Rigidbody as the world holds it: one Bullet rigid body whose shape is its single solid
@@ -99,6 +113,26 @@ struct BodyNative {
     glm::vec3 centreBefore{0.0f};
     ProxyInfo proxy;
 };
+
+inline btTransform PoseToBt(const Pose& p) {
+    return btTransform(ToBt(glm::normalize(p.rotation)), ToBt(p.position));
+}
+
+/// The pose of a collider's shape: its object's pose moved by the scaled centre. A character
+/// capsule stays upright whatever its object's rotation.
+inline Pose ColliderPose(const ColliderNative& n) {
+    const Transform& t = n.collider->transform();
+    if (n.controller) return Pose{n.collider->worldCenter(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+    if (!t.parent() && n.collider->center == glm::vec3(0.0f)) return Pose{t.localPosition, t.localRotation};
+    return Pose{t.TransformPoint(n.collider->center), t.rotation()};
+}
+
+/// Read every step for every body: a root object's pose is its local one, without matrices.
+inline Pose BodyPose(const Rigidbody& rb) {
+    const Transform& t = rb.transform();
+    if (!t.parent()) return Pose{t.localPosition, t.localRotation};
+    return Pose{t.position(), t.rotation()};
+}
 
 /// Pair of colliders in contact: ids in ascending order, trigger pairs apart from collisions.
 struct PairKey {
@@ -164,7 +198,13 @@ public:
 
     bool WouldPair(const ProxyInfo& a, const ProxyInfo& b) const;
     /// The collider behind one side of a Bullet contact or hit (`part`: compound child or -1).
-    static Collider* ColliderOf(const ProxyInfo& info, int part);
+    static Collider* ColliderOf(const ProxyInfo& info, int part) {
+        if (info.collider) return info.collider->collider;
+        if (!info.body || info.body->parts.empty()) return nullptr;
+        if (!info.body->compound) return info.body->parts.front()->collider;
+        if (part < 0 || part >= static_cast<int>(info.body->parts.size())) return nullptr;
+        return info.body->parts[static_cast<std::size_t>(part)]->collider;
+    }
     static GameObject& ObjectOf(const ProxyInfo& info);
     /// True when `capsule`'s object is `info`'s object or one of its ancestors.
     static bool OwnedByCapsule(const ColliderNative& capsule, const ProxyInfo& info);

@@ -209,6 +209,34 @@ TEST(CharacterController, IgnoresItsOwnChildrensCollidersAndPushesDynamicBodies)
     EXPECT_GT(crate.transform().position().x, crateStart + 1.0f);  // the crate went ahead
 }
 
+TEST(CharacterController, ABodyItRunsIntoFeelsTheSpeedOfTheImpact) {
+    struct Case {
+        float speed;
+    };
+    for (const Case c : {Case{2}, Case{4}}) {
+        SCOPED_TRACE(c.speed);
+        Engine engine;
+        MakeFloor(engine);
+        CharacterController& cc = MakeCharacter(engine, glm::vec3(0), 0.3f, 1);
+        GameObject& vase = MakeBox(engine, "Vase", glm::vec3(3, 0.3f, 0), glm::vec3(0.4f, 0.6f, 0.4f));
+        AddBody(vase, false, 2);
+        std::vector<std::string> journal;
+        test::ContactProbe& probe = Probe(vase, journal);
+        engine.RunFrames(10, kStep);
+        probe.enters.clear();
+        for (int i = 0; i < 100 && probe.enters.size() < 2; ++i) {
+            cc.Move(glm::vec3(c.speed * kStep, kGravityStep, 0));
+            engine.Step(kStep);
+        }
+        const test::ContactProbe::Enter* hit = nullptr;
+        for (const auto& e : probe.enters)
+            if (e.other == "Cat") hit = &e;
+        ASSERT_NE(hit, nullptr);
+        EXPECT_NEAR(glm::length(hit->relativeVelocity), c.speed, 0.1f * c.speed);
+        EXPECT_GT(hit->relativeVelocity.x, 0);  // the other side (the cat) moves towards +x
+    }
+}
+
 TEST(CharacterController, RemovingTheControllerLeavesTheCollidersItCarriedStatic) {
     Engine engine;
     std::vector<std::string> journal;

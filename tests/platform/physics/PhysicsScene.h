@@ -80,7 +80,15 @@ class ContactProbe : public Component, public ContactHandler {
     VM_COMPONENT(ContactProbe, Component)
 public:
     std::vector<std::string>* journal = nullptr;
-    std::vector<Collision> enters;  ///< copies of OnCollisionEnter records
+    /// What each OnCollisionEnter carried (the record's pointers last only for the call).
+    struct Enter {
+        std::string other;
+        glm::vec3 relativeVelocity{0.0f};
+        std::vector<ContactPoint> contacts;
+        GameObject* object = nullptr;
+        Rigidbody* rigidbody = nullptr;
+    };
+    std::vector<Enter> enters;
     /// Runs after the journal line of callback `what` ("TriggerEnter" ...).
     std::function<void(ContactProbe&, const std::string& what, Collider& other)> hook;
 
@@ -88,7 +96,7 @@ public:
     void OnTriggerStay(Collider& other) override { Note("TriggerStay", other); }
     void OnTriggerExit(Collider& other) override { Note("TriggerExit", other); }
     void OnCollisionEnter(const Collision& c) override {
-        enters.push_back(c);
+        enters.push_back({c.collider->name(), c.relativeVelocity, c.contacts, c.gameObject, c.rigidbody});
         Note("CollisionEnter", *c.collider);
     }
     void OnCollisionStay(const Collision& c) override { Note("CollisionStay", *c.collider); }

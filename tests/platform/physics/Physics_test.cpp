@@ -106,7 +106,7 @@ TEST(Physics, CollisionEnterCarriesTheImpactVelocityNotTheVelocityAfterTheBounce
         EXPECT_NEAR(pb.enters[0].relativeVelocity.x, expected, 0.05f * expected);
         ASSERT_FALSE(pa.enters[0].contacts.empty());
         EXPECT_LT(pa.enters[0].contacts[0].normal.x, -0.9f);  // from B towards A
-        EXPECT_EQ(pa.enters[0].gameObject, &b);
+        EXPECT_EQ(pa.enters[0].object, &b);
         EXPECT_EQ(pa.enters[0].rigidbody == nullptr, c.wall);
     }
 }
@@ -165,6 +165,26 @@ TEST(Physics, ContactCallbacksReachTheBodysObjectAndSkipDisabledComponents) {
     MakeBox(engine, "Wall", glm::vec3(0), glm::vec3(1));
     engine.Step(kStep);
     EXPECT_EQ(journal, (Lines{"Bumper.TriggerEnter(Wall)", "Cart.TriggerEnter(Wall)"}));
+}
+
+TEST(Physics, AHandlerAddedWhileInContactHearsTheNextStep) {
+    Engine engine;
+    Lines journal;
+    MakeFloor(engine);
+    GameObject& box = MakeBox(engine, "Box", glm::vec3(0, 0.5f, 0), glm::vec3(1));
+    AddBody(box);
+    engine.RunFrames(5, kStep);  // touching, with nobody listening
+    Probe(box, journal);
+    engine.Step(kStep);
+    EXPECT_EQ(journal, (Lines{"Box.CollisionStay(Floor)"}));
+    // One component goes and another comes in the same frame: the new one hears it too.
+    journal.clear();
+    engine.Destroy(*box.GetComponent<ContactProbe>());
+    engine.Step(kStep);
+    Probe(box, journal);
+    journal.clear();
+    engine.Step(kStep);
+    EXPECT_EQ(journal, (Lines{"Box.CollisionStay(Floor)"}));
 }
 
 TEST(Physics, ObjectsThatLeaveMidContactEndItSilentlyAndComeBackWithAnEnter) {
