@@ -7,6 +7,7 @@
 #include "platform/native/ScriptedNativeHost.h"
 #include "platform/store/KeyValueStore.h"
 #include "shell/language/LanguageTypes.h"
+#include "shell/levelend/LevelEndTypes.h"
 #include "shell/progress/ProgressTypes.h"
 #include "shell/scenes/SceneTypes.h"
 #include "shell/sound/SoundTypes.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
     RegisterSoundTypes();
     RegisterSceneTypes();
     RegisterPanelTypes();
+    RegisterLevelEndTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {

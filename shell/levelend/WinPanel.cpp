@@ -1,0 +1,75 @@
+// The win panel's unlocking and its three ways on.
+#include "shell/levelend/WinPanel.h"
+
+#include "bridge/ClientIde.h"
+#include "bridge/ClientIdeSystem.h"
+#include "bridge/ads/AdShow.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Weak.h"
+#include "platform/ui/Button.h"
+#include "shell/levelend/LevelEndFlow.h"
+#include "shell/progress/BrawnManager.h"
+#include "shell/sound/BKMusic.h"
+
+#include <string>
+#include <utility>
+
+namespace vm {
+
+void WinPanel::Describe(TypeBuilder<WinPanel>& t) {
+    t.field("restartBtn", &WinPanel::restartBtn)
+        .field("homeBtn", &WinPanel::homeBtn)
+        .field("nextBtn", &WinPanel::nextBtn);
+    t.op("Next", &WinPanel::Next).op("Restart", &WinPanel::Restart).op("GoHome", &WinPanel::GoHome);
+}
+
+void WinPanel::Init() {
+    WireLevelEndButton(engine(), restartBtn, "WinPanel", "restartBtn",
+                       Weak(this, [](WinPanel& self) { self.Restart(); }));
+    WireLevelEndButton(engine(), homeBtn, "WinPanel", "homeBtn",
+                       Weak(this, [](WinPanel& self) { self.GoHome(); }));
+    WireLevelEndButton(engine(), nextBtn, "WinPanel", "nextBtn",
+                       Weak(this, [](WinPanel& self) { self.Next(); }));
+}
+
+void WinPanel::ShowPanel() {
+    BasePanel::ShowPanel();
+    if (BKMusic* music = BKMusic::Instance()) music->PlaySound("Sounds/Win");
+    BrawnManager& progress = BrawnManager::Instance();
+    // Only winning the highest unlocked level unlocks another; replaying an earlier one does not.
+    if (progress.tempLevelId >= progress.Levels()) progress.NextLevel();
+    log().Debug("Level:" + std::to_string(progress.Levels()));
+    ClientIdeSystem::Control(ClientIde::ReqOperate, kOperateIndex);
+    AdShow::AdWin();
+}
+
+void WinPanel::HidePanel(std::function<void()> cellBack) {
+    BasePanel::HidePanel(std::move(cellBack));
+    AdShow::AdInGame();
+}
+
+void WinPanel::Next() {
+    engine().time().timeScale = 1;
+    if (!TakeBrawnForLevel(engine())) return;
+    BrawnManager& progress = BrawnManager::Instance();
+    // The highest unlocked level, which the win just unlocked; past the last level it starts over.
+    progress.tempLevelId = progress.Levels() >= kLastLevel ? 1 : progress.Levels();
+    engine().LoadScene("LoadScene");
+    AdShow::AdInGame();
+}
+
+void WinPanel::Restart() {
+    engine().time().timeScale = 1;
+    if (!TakeBrawnForLevel(engine())) return;
+    engine().LoadScene("LoadScene");
+    AdShow::AdInGame();
+}
+
+void WinPanel::GoHome() {
+    engine().time().timeScale = 1;
+    engine().LoadScene("LoadHomeScene");
+    AdShow::AdHome();
+}
+
+}  // namespace vm
