@@ -12,8 +12,8 @@
 namespace vm {
 
 void RegisterPanelTypes() {
-    RegisterTypes<BasePanel, TipsPanel, MsgPanel, ButtonAnime, AdaptScreen, UIHightDependence,
-                  UIWidthDependence>();
+    RegisterTypes<BasePanel, TipsPanel, MsgPanel, ButtonAnime, AdaptScreen, UIScreenDependence,
+                  UIHightDependence, UIWidthDependence>();
 }
 
 }  // namespace vm
