@@ -42,6 +42,7 @@ struct Content::Build final : FieldContext {
     std::string origin;
     std::vector<GameObject*> roots;
     bool single = false;  // a template: paths start below its one root
+    int depth = 0;        // templates placed inside templates
     std::vector<std::function<void()>> links;
     std::string at;  // the object being built, for messages
 
@@ -74,6 +75,7 @@ struct Content::Build final : FieldContext {
         content.engine_.log().Warning("content " + origin + ": " + at + ": " + what);
     }
     Picture LoadPicture(const std::string& path) override { return content.LoadPicture(path); }
+    const nlohmann::json* LoadJson(const std::string& path) override { return content.LoadJson(path); }
 };
 
 Content::Content(Engine& engine, fs::path dir) : engine_(engine), dir_(std::move(dir)) {
@@ -159,12 +161,18 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
     const std::string name =
         j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     const std::string here = at.empty() ? name : at + "/" + name;
-    GameObject& o = engine_.CreateObject(name, parent);
+    GameObject* placed = nullptr;
+    if (j.contains("template")) {
+        build.at = here;
+        placed = BuildTemplate(j["template"], parent, build);
+        if (placed && j.contains("name")) placed->name = name;
+    }
+    GameObject& o = placed ? *placed : engine_.CreateObject(name, parent);
     o.staged_ = true;
     build.at = here;
 
     for (const auto& [key, value] : j.items()) {
-        if (key == "name" || key == "children" || key == "components") continue;
+        if (key == "name" || key == "children" || key == "components" || key == "template") continue;
         if (key == "tag" && value.is_string())
             o.tag = value.get<std::string>();
         else if (key == "layer" && value.is_number_integer())
@@ -220,6 +228,33 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
         for (const auto& child : j["children"])
             if (child.is_object()) BuildObject(child, &o.transform(), build, here);
     return o;
+}
+
+GameObject* Content::BuildTemplate(const nlohmann::json& path, Transform* parent, Build& outer) {
+    // A placed template is built whole first, its own links resolved inside it; the placing
+    // object's keys, components and children then go on top of it.
+    constexpr int kMaxDepth = 8;
+    if (!path.is_string()) {
+        outer.Warn("template must be a resource path");
+        return nullptr;
+    }
+    const std::string p = path.get<std::string>();
+    const nlohmann::json* tj = LoadJson(p);
+    if (!tj || !tj->is_object()) {
+        outer.Warn("template '" + p + "' not found");
+        return nullptr;
+    }
+    if (outer.depth >= kMaxDepth) {
+        outer.Warn("template '" + p + "' nested too deep, skipped");
+        return nullptr;
+    }
+    Build inner(*this, p + ".json");
+    inner.single = true;
+    inner.depth = outer.depth + 1;
+    GameObject& root = BuildObject(*tj, parent, inner, "");
+    inner.roots.push_back(&root);
+    for (auto& link : inner.links) link();
+    return &root;
 }
 
 void Content::Finish(Build& build, const std::vector<GameObject*>& roots) {

@@ -56,6 +56,7 @@ public:
 private:
     struct Build;
     GameObject& BuildObject(const nlohmann::json& j, Transform* parent, Build& build, const std::string& at);
+    GameObject* BuildTemplate(const nlohmann::json& path, Transform* parent, Build& outer);
     void Finish(Build& build, const std::vector<GameObject*>& roots);
     bool SafePath(const std::string& path) const;
 

@@ -9,6 +9,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"
 
 namespace vm {
@@ -16,7 +17,7 @@ namespace vm {
 void RegisterPlatformTypes() {
     RegisterTypes<Camera, AudioSource, RectTransform, Canvas, CanvasScaler, CanvasGroup, Text, Image, Button,
                   Slider, ScrollRect, Animator, Animation, Joystick, GameButton, BoxCollider, SphereCollider,
-                  CapsuleCollider, Rigidbody, CharacterController>();
+                  CapsuleCollider, Rigidbody, CharacterController, MeshRenderer>();
 }
 
 }  // namespace vm

@@ -27,6 +27,8 @@ public:
     virtual void Defer(std::function<void()> link) = 0;
     virtual void Warn(const std::string& what) = 0;
     virtual Picture LoadPicture(const std::string& path) = 0;
+    /// A resource file's JSON ("Materials/Ginger"); null when missing.
+    virtual const nlohmann::json* LoadJson(const std::string& path) = 0;
 };
 
 // FieldTraits<T> (declared with the registry) is specialised below for each bindable field type.

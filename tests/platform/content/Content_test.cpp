@@ -142,6 +142,44 @@ TEST(Content, TemplateLinksStartBelowItsRootAndPointIntoEachInstance) {
     EXPECT_FALSE(engine->log().Contains("content"));
 }
 
+TEST(Content, PlacesTemplatesInAScene) {
+    // Links inside a placed template stay inside that copy; the scene's keys, components and
+    // children go on top, and the scene links into the copy by the name it gave it.
+    Files files;
+    files.content.Write("resources/Props/Box.json",
+                        Object("Box", {{{"type", "FieldProbe"}, {"fields", {{"target", "Lid"}}}}},
+                               {Object("Lid", {{{"type", "ProbeTarget"}}})}));
+    Json left = Object("Left", Json::array(), {Object("Sticker")});
+    left["template"] = "Props/Box";
+    left["tag"] = "crate";
+    left["transform"] = {{"position", {2, 0, 0}}};
+    Json right = {{"template", "Props/Box"}};
+    Json missing = Object("Ghost");
+    missing["template"] = "Props/Nope";
+    Json linker =
+        Object("Linker", {{{"type", "FieldProbe"}, {"fields", {{"probes", {"Left/Lid", "Box/Lid"}}}}}});
+    files.content.Scene("Level", Json::array({left, right, missing, linker}));
+    auto engine = files.Start();
+    ASSERT_TRUE(engine->content().BuildScene("Level"));
+
+    GameObject* l = engine->Find("Left");
+    GameObject* r = engine->Find("Box");
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(l->tag, "crate");
+    EXPECT_EQ(l->transform().localPosition, glm::vec3(2, 0, 0));
+    EXPECT_NE(l->transform().Find("Sticker"), nullptr);
+    EXPECT_EQ(l->GetComponent<FieldProbe>()->target.get(), &l->transform().Find("Lid")->gameObject());
+    EXPECT_EQ(r->GetComponent<FieldProbe>()->target.get(), &r->transform().Find("Lid")->gameObject());
+    const auto& probes = engine->Find("Linker")->GetComponent<FieldProbe>()->probes;
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[0].get(), l->transform().Find("Lid")->gameObject().GetComponent<ProbeTarget>());
+    EXPECT_EQ(probes[1].get(), r->transform().Find("Lid")->gameObject().GetComponent<ProbeTarget>());
+    // A missing template still leaves the placed object, with a line naming it.
+    EXPECT_NE(engine->Find("Ghost"), nullptr);
+    EXPECT_TRUE(engine->log().Contains("content scenes/Level.json: Ghost: template 'Props/Nope' not found"));
+}
+
 TEST(Content, WakesABuiltTreeWholeAndInFileOrder) {
     Files files;
     const Json recorder = Json::array({{{"type", "Recorder"}}});
