@@ -8,6 +8,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "shell/language/LanguageTypes.h"
 #include "shell/levelend/LevelEndTypes.h"
+#include "shell/menu/MenuTypes.h"
 #include "shell/progress/ProgressTypes.h"
 #include "shell/scenes/SceneTypes.h"
 #include "shell/sound/SoundTypes.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
     RegisterSceneTypes();
     RegisterPanelTypes();
     RegisterLevelEndTypes();
+    RegisterMenuTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {

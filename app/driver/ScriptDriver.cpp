@@ -2,6 +2,7 @@
 
 #include "app/driver/verbs/InputVerbs.h"
 #include "app/driver/verbs/LanguageVerbs.h"
+#include "app/driver/verbs/MenuVerbs.h"
 #include "app/driver/verbs/PanelVerbs.h"
 #include "app/driver/verbs/ProgressVerbs.h"
 #include "app/driver/verbs/SceneVerbs.h"
@@ -100,6 +101,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddPanelVerbs(*this);
     AddSceneVerbs(*this);
     AddInputVerbs(*this);
+    AddMenuVerbs(*this);
 }
 
 ScriptDriver::~ScriptDriver() = default;

@@ -11,7 +11,7 @@ void InvokeBound(const std::vector<UIBoundCall>& calls, const Value& arg) {
         Component* c = b.target.get();
         if (!c) continue;
         if (const OperationInfo* op = c->Type().FindOperation(b.op))
-            op->call(*c, arg);
+            op->call(*c, HasValue(b.arg) ? b.arg : arg);
         else
             c->log().Error("UI event: " + c->Type().name + " has no operation " + b.op);
     }
@@ -47,6 +47,18 @@ bool ReadBoundCalls(std::vector<UIBoundCall>& calls, const nlohmann::json& j, Fi
             continue;
         }
         calls[i].op = call["op"].get<std::string>();
+        if (const auto arg = call.find("arg"); arg != call.end()) {
+            if (arg->is_boolean())
+                calls[i].arg = arg->get<bool>();
+            else if (arg->is_number_integer())
+                calls[i].arg = arg->get<int>();
+            else if (arg->is_number())
+                calls[i].arg = arg->get<float>();
+            else if (arg->is_string())
+                calls[i].arg = arg->get<std::string>();
+            else
+                ok = false;  // the call is still made, without an argument
+        }
         ctx.Defer([&calls, i, &ctx, path = call["target"].get<std::string>(),
                    type = call["type"].get<std::string>()] {
             GameObject* o = ctx.ResolveObject(path);

@@ -1,6 +1,6 @@
 // UI events: a button's click and a slider's value change. Each keeps listeners added in code plus
 // calls bound in content to a named operation of a component ({"target": path, "type": component
-// type, "op": operation}).
+// type, "op": operation, optionally "arg": a number, text or bool the operation always receives}).
 #pragma once
 
 #include "platform/core/Fields.h"
@@ -15,6 +15,8 @@ namespace vm {
 struct UIBoundCall {
     Ref<Component> target;
     std::string op;
+    /// Given in content: passed instead of the event's own value (one handler for many buttons).
+    Value arg;
 };
 
 class UIEvent {
