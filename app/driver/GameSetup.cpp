@@ -2,6 +2,7 @@
 
 #include "bridge/BridgeTypes.h"
 #include "bridge/ads/AdTypes.h"
+#include "gameplay/cat/CatTypes.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
     RegisterSceneTypes();
     RegisterPanelTypes();
     RegisterLevelEndTypes();
+    RegisterCatTypes();
     RegisterMenuTypes();
 }
 

@@ -3,8 +3,10 @@
 #include "bridge/ClientIde.h"
 #include "bridge/ClientIdeSystem.h"
 #include "bridge/ads/AdShow.h"
+#include "gameplay/cat/CatControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
+#include "platform/input/Joystick.h"
 #include "platform/ui/Text.h"
 #include "shell/ui/MsgPanel.h"
 #include "shell/ui/UIManager.h"
@@ -12,7 +14,9 @@
 namespace vm {
 
 void GameScene::Describe(TypeBuilder<GameScene>& t) {
-    t.field("speed", &GameScene::speed).field("playerObj", &GameScene::playerObj);
+    t.field("speed", &GameScene::speed)
+        .field("playerObj", &GameScene::playerObj)
+        .field("catControl", &GameScene::catControl);
     t.op("ShowAd", &GameScene::ShowAd);
 }
 
@@ -20,9 +24,19 @@ void GameScene::Awake() { UIManager::Of(engine()).ShowPanel("GamePanel"); }
 
 void GameScene::Start() {
     engine().time().timeScale = 1;
-    moveBar = engine().FindWithTag(kMoveBarTag);
-    // The joystick gets the level's cat controller once both exist.
-    if (!moveBar) log().Debug("GameScene: no object tagged MoveBar in " + engine().activeScene().name);
+    if (!catControl) {
+        catControl = engine().FindObjectOfType<CatControl>();
+        if (catControl)
+            log().Debug("GameScene: catControl not linked; using the cat found in the scene");
+        else
+            log().Warning("GameScene: no cat in " + engine().activeScene().name);
+    }
+    GameObject* bar = engine().FindWithTag(kMoveBarTag);
+    moveBar = bar ? bar->GetComponent<Joystick>() : nullptr;
+    if (moveBar)
+        moveBar->catControl = catControl.get();
+    else
+        log().Debug("GameScene: no joystick tagged MoveBar in " + engine().activeScene().name);
 
     if (MsgPanel* msg = UIManager::Of(engine()).ShowPanel<MsgPanel>()) {
         if (msg->message)
@@ -31,6 +45,13 @@ void GameScene::Start() {
             log().Warning("GameScene: MsgPanel has no message text; the opening message stays empty");
     }
     Invoke("ShowAd", kShowAdDelay);
+}
+
+void GameScene::Update() {
+    if (!playerObj || !moveBar) return;
+    // The fixed step, not the frame time: turning keeps pace with the cat's movement.
+    const float degrees = moveBar->Horizontal() * speed * engine().time().fixedDeltaTime;
+    playerObj->transform().Rotate(glm::vec3(0.0f, degrees, 0.0f));
 }
 
 void GameScene::ShowAd() { ClientIdeSystem::Control(ClientIde::ReqOperate, kOperateIndex); }

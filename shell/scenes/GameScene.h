@@ -1,10 +1,14 @@
 // Controller of a level scene ("Level1" ... "Level9"): opens the level's HUD and the opening
-// message, and a second later tells the native side a level is running.
+// message, turns the player by the joystick, and a second later tells the native side a level is
+// running.
 #pragma once
 
 #include "platform/core/Component.h"
 
 namespace vm {
+
+class CatControl;
+class Joystick;
 
 class GameScene : public Component {
     VM_COMPONENT(GameScene, Component)
@@ -19,6 +23,9 @@ public:
 
     float speed = 30;  ///< each frame playerObj turns joystick x × speed × the fixed step, in degrees
     Ref<GameObject> playerObj;  ///< the player's object that the joystick turns
+    /// The level's cat; the HUD's buttons and the joystick drive it. Found in the scene when the
+    /// content leaves it empty.
+    Ref<CatControl> catControl;
 
     /// Sends "onReqOperate" with kOperateIndex.
     void ShowAd();
@@ -27,10 +34,11 @@ protected:
     /// Opens the HUD as soon as the level is built.
     void Awake() override;
     void Start() override;
-    // Turning playerObj by the joystick each frame comes with the cat and its joystick.
+    /// Turns playerObj about its vertical axis by the joystick's horizontal axis.
+    void Update() override;
 
 private:
-    Ref<GameObject> moveBar;  // the object tagged "MoveBar" that carries the level's joystick
+    Ref<Joystick> moveBar;  // the joystick on the object tagged "MoveBar"
 };
 
 }  // namespace vm

@@ -16,7 +16,7 @@ TEST(MenuScene, AsksForTheMainMenuAndTellsTheNativeSideASecondLater) {
     game.Enter("MainMenu");
     const std::size_t mark = game.callCount();
     game.engine->Step(kFrame);
-    EXPECT_TRUE(game.engine->log().Contains("UI/MainPanel"));
+    EXPECT_NE(game.ui().Find("MainPanel"), nullptr);
     game.Run(0.9f);
     EXPECT_FALSE(game.Sent("onReqOperate 1", mark));
     game.Run(0.15f);

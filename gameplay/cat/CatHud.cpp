@@ -1,0 +1,121 @@
+// The cat controller's side of the level HUD: the six task lines and their opening texts, the use
+// and skate buttons, the jump charge and the completion messages.
+#include "gameplay/cat/CatControl.h"
+
+#include "gameplay/cat/CatTaskLabels.h"
+
+#include "bridge/ads/AdShow.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "shell/hud/GamePanel.h"
+#include "shell/ui/MsgPanel.h"
+#include "shell/ui/UIManager.h"
+
+#include <string>
+
+namespace vm {
+
+using namespace cat_labels;
+
+namespace {
+
+constexpr int kBigFoodTarget = 19;  // the shop and the park have much more food lying about
+
+}  // namespace
+
+GamePanel* CatControl::Hud() const {
+    auto* hud = dynamic_cast<GamePanel*>(UIManager::Of(engine()).Find(GamePanel::kTypeName));
+    if (!hud) WarnOnce("hud", "CatControl: no GamePanel open; the task lines and buttons stay as they are");
+    return hud;
+}
+
+void CatControl::SetMission(int line, const std::string& text) const {
+    GamePanel* hud = Hud();
+    if (!hud) return;
+    if (line < 0 || line >= static_cast<int>(hud->missions.size()) || !hud->missions[line]) {
+        WarnOnce("mission" + std::to_string(line), "CatControl: GamePanel has no missions[" +
+                                                       std::to_string(line) + "]; that line is not shown");
+        return;
+    }
+    hud->missions[line]->text = text;
+}
+
+void CatControl::ShowUseButton(int index, bool show) const {
+    GamePanel* hud = Hud();
+    if (!hud) return;
+    if (index < 0 || index >= static_cast<int>(hud->useButtons.size()) || !hud->useButtons[index]) {
+        WarnOnce("use" + std::to_string(index),
+                 "CatControl: GamePanel has no useButtons[" + std::to_string(index) + "]");
+        return;
+    }
+    hud->useButtons[index]->SetActive(show);
+}
+
+void CatControl::ShowSkateButton(int index, bool show) const {
+    GamePanel* hud = Hud();
+    if (!hud) return;
+    if (index < 0 || index >= static_cast<int>(hud->skateButtons.size()) || !hud->skateButtons[index]) {
+        WarnOnce("skate" + std::to_string(index),
+                 "CatControl: GamePanel has no skateButtons[" + std::to_string(index) + "]");
+        return;
+    }
+    hud->skateButtons[index]->SetActive(show);
+}
+
+void CatControl::SetJumpFill(float amount) const {
+    if (GamePanel* hud = Hud(); hud && hud->jumpImg) hud->jumpImg->SetFillAmount(amount);
+}
+
+void CatControl::InitTaskHud() {
+    for (int i = 0; i < GamePanel::kMissionLines; ++i) SetMission(i, "");
+    const std::string& scene = engine().activeScene().name;
+    if (scene == "Level1" || scene == "Level3") foodMax = kBigFoodTarget;
+    if (scene == "Level1") {
+        SetMission(0, TaskLine(kCashRegisters, pokladnyCount, pokladnyCountMax));
+        SetMission(1, TaskLine(kMice, mysi, mysiMax));
+        SetMission(2, TaskLine(kBillboards, cedule, ceduleMax));
+        SetMission(3, TaskLine(kTrashCans, kose, koseMax));
+        SetMission(4, TaskLine(kPoles, tyce, tyceMax));
+        SetMission(5, TaskLine(kSecretFoodStart, secretFood, secretFoodMax));
+    } else if (scene == "Level2") {
+        SetMission(0, TaskLine(kDispensers, Cooler, CoolerMax));
+        SetMission(1, TaskLine(kSpiders, pavouci, pavouciMax));
+        SetMission(2, TaskLine(kMonitors, monitor, monitorMax));
+        SetMission(3, TaskLine(kPrinters, kopirka, kopirkaMax));
+        SetMission(4, TaskLine(kChairs, armchair, armchairMax));
+        SetMission(5, TaskLine(kWarehouse, sklad, skladMax));
+    } else if (scene == "Level3") {
+        SetMission(0, TaskLine(kSlideBalls, ballActual, ballMax));
+        SetMission(1, TaskLine(kBalloons, popActual, popMax));
+        SetMission(2, TaskLine(kRides, rideActual, rideMax));
+        SetMission(3, TaskLine(kFood, food, foodMax));
+        SetMission(4, TaskLine(kTrampolines, trampolineActual, trampolineMax));
+        SetMission(5, TaskLine(kPoolBalls, ballPoolActual, ballPoolMax));
+    } else {
+        SetMission(0, TaskLine(kCarpets, koberce, koberceMax));
+        SetMission(1, TaskLine(kMice, mysi, mysiMax));
+        SetMission(2, TaskLine(kVasesStart, vases, maxVases));
+        SetMission(3, TaskLine(kFood, food, foodMax));
+        SetMission(4, TaskLine(kChairs, armchair, armchairMax));
+    }
+}
+
+void CatControl::WriteLine(int line, const char* label, int counter, int target,
+                           bool singlePlayerOnly) const {
+    // In multiplayer the shared score board replaces these lines; the counters still run.
+    if (singlePlayerOnly && !single()) return;
+    SetMission(line, TaskLine(label, counter, target));
+}
+
+void CatControl::ShowCompletion(const char* chinese, const char* english) const {
+    MsgPanel* msg = UIManager::Of(engine()).ShowPanel<MsgPanel>();
+    if (!msg || !msg->message) {
+        log().Warning(std::string("CatControl: no MsgPanel text for the completion message '") + english +
+                      "'");
+        return;
+    }
+    msg->message->text = AdShow::AdFanYi(chinese, english);
+}
+
+}  // namespace vm

@@ -1,0 +1,195 @@
+// The cat's movement on a real capsule and floor: gravity until the first jump, the jump and its
+// lock, landing, the run build-up, backward walking, and the skate's speed.
+#include "gameplay/cat/CatControl.h"
+
+#include "tests/gameplay/cat/CatLevel.h"
+
+#include <gtest/gtest.h>
+
+namespace vm {
+namespace {
+
+using test::CatLevel;
+
+/// Runs frames until the cat has landed from its jump (at most `limit`); the frames it took.
+int FramesUntilLanded(CatLevel& level, int limit = 600) {
+    for (int f = 1; f <= limit; ++f) {
+        level.Frames(1);
+        if (!level.cat->skokk) return f;
+    }
+    return -1;
+}
+
+TEST(CatControl, GravityKeepsAccumulatingOnTheGroundUntilTheFirstJump) {
+    CatLevel level("Level5");
+    level.Begin();
+    level.Frames(60);
+    ASSERT_TRUE(level.cat->controller->isGrounded());
+    const float before = level.cat->moveDirection.y;
+    EXPECT_LT(before, -2.0f) << "the ground value was set before any jump";
+    level.Frames(1);
+    EXPECT_LT(level.cat->moveDirection.y, before);
+
+    level.cat->skok();
+    level.Frames(1);
+    EXPECT_FLOAT_EQ(level.cat->moveDirection.y, 13.2f) << "the jump replaces what gravity gathered";
+    ASSERT_GT(FramesUntilLanded(level), 0);
+    level.Frames(2);
+    EXPECT_FLOAT_EQ(level.cat->moveDirection.y, -2.0f) << "after a landing the ground holds the cat";
+}
+
+TEST(CatControl, AJumpAddsLessInTheShop) {
+    struct Case {
+        const char* level;
+        float speed;
+    };
+    for (const Case c : {Case{"Level1", 12.0f}, Case{"Level2", 13.2f}, Case{"Level5", 13.2f}}) {
+        SCOPED_TRACE(c.level);
+        CatLevel level(c.level);
+        level.Begin();
+        level.cat->skok();
+        EXPECT_FLOAT_EQ(level.cat->jumpSpeedNew, c.speed);
+        EXPECT_EQ(level.state(), "A_jump_start");
+        EXPECT_TRUE(level.animator().GetBool("skok"));
+    }
+}
+
+TEST(CatControl, TheJumpLockHoldsUntilLanding) {
+    CatLevel level("Level5");
+    level.Begin();
+    level.Frames(5);
+    level.cat->skok();
+    level.Frames(3);
+    const float rootY = level.root->transform().position().y;
+    EXPECT_GT(rootY, 0.05f) << "the cat did not leave the ground";
+
+    // The release of the button: only re-arms while locked.
+    level.cat->skakani = false;
+    level.cat->skok();
+    EXPECT_TRUE(level.cat->skakani);
+    EXPECT_FLOAT_EQ(level.cat->silaSkoku, 1.0f);
+    EXPECT_FLOAT_EQ(level.cat->jumpSpeedNew, 13.2f);
+
+    ASSERT_GT(FramesUntilLanded(level), 0);
+    EXPECT_FALSE(level.cat->skokkk);
+    EXPECT_FALSE(level.cat->skakani);
+    EXPECT_FLOAT_EQ(level.cat->jumpSpeedNew, 6.0f);
+    EXPECT_FALSE(level.animator().GetBool("skok"));
+    // The jump start had played out, so the cat landed from "A_jump_idle".
+    EXPECT_TRUE(level.cat->skakani2);
+    EXPECT_TRUE(level.animator().GetBool("JumpDown"));
+
+    level.cat->skok();  // a release after landing jumps again
+    EXPECT_TRUE(level.cat->skokk);
+    EXPECT_FLOAT_EQ(level.cat->jumpSpeedNew, 13.2f);
+}
+
+TEST(CatControl, ClearingTheLockAllowsAJumpInTheAir) {
+    CatLevel level("Level5");
+    level.Begin();
+    level.cat->skok();
+    level.cat->skok3();
+    EXPECT_FALSE(level.cat->skokkk);
+    EXPECT_FLOAT_EQ(level.cat->jumpSpeedNew, 6.0f);
+    level.cat->skok();
+    EXPECT_FLOAT_EQ(level.cat->jumpSpeedNew, 13.2f);
+}
+
+TEST(CatControl, AChargedJumpFiresAtFullChargeOnTheGround) {
+    CatLevel level("Level5");
+    level.Begin();
+    level.Frames(3);
+    level.cat->zacatekSkok();
+    EXPECT_NEAR(level.cat->silaSkoku, 0.24f, 1e-5f);
+    EXPECT_NEAR(level.hud().jumpImg->fillAmount(), 0.24f, 1e-5f);
+    for (int i = 0; i < 4; ++i) level.cat->zacatekSkok();
+    EXPECT_TRUE(level.cat->skokk);
+    EXPECT_FLOAT_EQ(level.hud().jumpImg->fillAmount(), 0.0f);
+    level.cat->zacatekSkok();  // locked now
+    EXPECT_FLOAT_EQ(level.cat->silaSkoku, 0.0f);
+}
+
+TEST(CatControl, TheRunBuildsUpBeyondSixTenthsAndFallsBackBelow) {
+    CatLevel level("Level5");
+    level.Begin();
+    EXPECT_FLOAT_EQ(level.cat->speedCoefficient, 1.0f) << "kept in range from the first frame";
+    level.stick().Hold({0, 1});
+    EXPECT_TRUE(level.cat->movement);
+    level.Frames(10);
+    EXPECT_NEAR(level.cat->speedCoefficient, 1.0f + 10 * 0.6f * 0.02f, 1e-4f);
+    level.Frames(131);  // 1.7 / (0.6 × 0.02) = 141.7 frames to the top
+    EXPECT_LT(level.cat->speedCoefficient, 2.7f);
+    level.Frames(1);
+    EXPECT_FLOAT_EQ(level.cat->speedCoefficient, 2.7f);
+    EXPECT_EQ(level.state(), "A_run");
+    EXPECT_FLOAT_EQ(level.animator().speed, 1.6f);
+
+    level.stick().Hold({0, 0.6f});
+    level.Frames(10);
+    EXPECT_NEAR(level.cat->speedCoefficient, 2.7f - 10 * 0.6f * 0.02f, 1e-4f);
+    level.Frames(200);
+    EXPECT_FLOAT_EQ(level.cat->speedCoefficient, 1.0f);
+    EXPECT_FLOAT_EQ(level.animator().speed, 0.8f);
+}
+
+TEST(CatControl, BackwardInputWalksBackAtTheSameFactor) {
+    CatLevel level("Level5");
+    level.Begin();
+    level.stick().Hold({0, -1});
+    level.Frames(30);
+    EXPECT_LT(level.root->transform().position().z, -0.5f);
+    EXPECT_FLOAT_EQ(level.cat->speedCoefficient, 1.0f);
+    // 30 frames of 1.2 × 1 × the step.
+    EXPECT_NEAR(level.root->transform().position().z, -30 * 0.02f * 1.2f, 0.01f);
+}
+
+TEST(CatControl, TheSkateIsFasterAndLeavesTheWalkAnimationAlone) {
+    CatLevel level("Level3");
+    level.Begin();
+    GameObject& under = level.engine->CreateObject("CatSkate");
+    under.SetActive(false);
+    GameObject& board = level.Prop("Board", "skate1", {3, 0.1f, 3});
+    level.cat->skateObjekty = {&under, nullptr};
+    level.Enter(board);
+    level.cat->nasednoutNaSkate();
+    EXPECT_TRUE(level.cat->naSkatu);
+    EXPECT_FLOAT_EQ(level.cat->axisYSpeed, 2.0f);
+    EXPECT_TRUE(under.activeSelf());
+    EXPECT_FALSE(board.activeSelf());
+    EXPECT_FALSE(level.skateShown(0));
+    EXPECT_TRUE(level.skateShown(1));
+
+    level.cat->pohyb();
+    EXPECT_TRUE(level.cat->movement);
+    EXPECT_FALSE(level.animator().GetBool("pohyb"));
+
+    level.root->transform().SetPosition({1, 0.02f, 2});
+    level.cat->sesednoutZeSkate();
+    EXPECT_FALSE(level.cat->naSkatu);
+    EXPECT_FLOAT_EQ(level.cat->axisYSpeed, 1.2f);
+    EXPECT_FALSE(under.activeSelf());
+    EXPECT_TRUE(board.activeSelf());
+    EXPECT_FLOAT_EQ(board.transform().position().x, 1.0f);
+    EXPECT_FLOAT_EQ(board.transform().position().z, 2.0f);
+    EXPECT_TRUE(level.skateShown(1)) << "a dismount leaves the skate-out button to the trigger";
+}
+
+TEST(CatControl, InMultiplayerTheSkateIsLeftToTheNetworkedCat) {
+    CatLevel level("Level3", 2);
+    level.Begin();
+    level.Enter(level.Prop("Board", "skate2"));
+    level.cat->nasednoutNaSkate();
+    EXPECT_FALSE(level.cat->naSkatu);
+    EXPECT_FLOAT_EQ(level.cat->axisYSpeed, 1.2f);
+}
+
+TEST(CatControl, TheOfficeCatHasASmallerCapsule) {
+    CatLevel office("Level2");
+    EXPECT_FLOAT_EQ(office.cat->controller->height, 0.45f);
+    EXPECT_FLOAT_EQ(office.cat->controller->slopeLimit, 65.0f);
+    CatLevel house("Level5");
+    EXPECT_FLOAT_EQ(house.cat->controller->height, 0.6f);
+}
+
+}  // namespace
+}  // namespace vm
