@@ -69,6 +69,7 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     def.device = Device::FromEnvironment(options.language);
     def.seed = options.seed;
     def.manualClock = options.manualClock;
+    if (options.audioBackend) def.audioBackend = options.audioBackend();
     auto engine = std::make_unique<Engine>(std::move(def));
 
     Log& log = engine->log();
@@ -78,6 +79,7 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
                               ? std::make_unique<AutoNativeHost>(log)
                               : std::make_unique<AutoNativeHost>(log, options.nativeConfig));
     }
+    if (options.onCreated) options.onCreated(*engine);
     return engine;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,11 @@ struct GameOptions {
     std::string native = "scripted";  ///< "scripted" or "auto"
     std::filesystem::path nativeConfig;
     bool manualClock = true;
+    /// Hosts with devices of their own (the desktop window) plug them in here; every game built
+    /// from these options (a driver restart builds another) gets a fresh audio backend from
+    /// `audioBackend` (null: the null backend) and is handed to `onCreated` once it is set up.
+    std::function<std::unique_ptr<AudioBackend>()> audioBackend;
+    std::function<void(Engine&)> onCreated;
 };
 
 /// Makes every component type of the game known to content.

@@ -1,0 +1,84 @@
+// The desktop host: a window that plays the game from the privacy gate on with the same game code
+// the headless driver runs, or runs a driver script in the window so a session can be watched.
+// It owns the window, the renderer, the sound device, the SDK stand-in and the input mapping.
+#pragma once
+
+#include "app/desktop/DesktopWindow.h"
+#include "app/desktop/KeyControls.h"
+#include "app/desktop/ScreenImage.h"
+#include "app/driver/GameSetup.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vm {
+
+class DesktopNativeHost;
+class FrameRenderer;
+class MixerAudioBackend;
+class ScriptDriver;
+
+struct DesktopOptions {
+    GameOptions game;  ///< native "desktop" (the default here) is the desktop SDK stand-in
+    WindowDef window;
+    std::filesystem::path script;      ///< a driver script to run in the window; empty: play
+    std::filesystem::path screenshot;  ///< save the window as PNG after `after` seconds, then exit
+    float after = 3;
+    bool fps = false;      ///< frame rate in a corner
+    bool adStrips = true;  ///< the SDK stand-in's ad slot strips
+    bool fast = false;     ///< frames as fast as they draw instead of 60 a second
+    bool verbose = false;  ///< the game's log on standard error too
+};
+
+class DesktopApp {
+public:
+    explicit DesktopApp(DesktopOptions options);
+    ~DesktopApp();
+
+    /// Plays (or runs the script) until the window closes; the process's exit code.
+    int Run();
+
+    /// Captures the next frame drawn (saved to `file` when not empty); the driver's checks read it.
+    void RequestCapture(std::filesystem::path file);
+    /// The latest captured frame and where it went (empty before any).
+    const ScreenImage& lastCapture() const { return capture_; }
+    const std::string& lastCaptureProblem() const { return captureProblem_; }
+
+private:
+    void OnGameCreated(Engine& engine);
+    void EndFrame(Engine& engine);
+    void PumpEvents(Engine* play);
+    void Feed(Engine& engine, const SDL_Event& event);
+    void Overlay();
+    int Play();
+    int RunScript();
+
+    DesktopOptions options_;
+    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<FrameRenderer> renderer_;
+    Log hostLog_;  // start-up lines, copied into each game's log
+    bool audio_ = false;
+    std::string audioProblem_;
+    Engine* current_ = nullptr;
+    DesktopNativeHost* host_ = nullptr;   // owned by the current engine
+    MixerAudioBackend* mixer_ = nullptr;  // owned by the current engine
+    KeyControls controls_;
+    std::map<std::int64_t, int> fingers_;  // SDL finger id to the game's finger number
+    bool gameMouseDown_ = false;
+    bool quit_ = false;
+    bool windowGone_ = false;
+    std::optional<std::filesystem::path> captureTo_;
+    bool captureWanted_ = false;
+    ScreenImage capture_;
+    std::string captureProblem_;
+    bool shotTaken_ = false;
+    std::chrono::steady_clock::time_point nextFrame_{};
+    double fpsAverage_ = 0;  // frame time, seconds, smoothed
+    std::chrono::steady_clock::time_point lastPresent_{};
+};
+
+}  // namespace vm

@@ -1,0 +1,68 @@
+// One frame: scene read-out, 3D pass, UI pass, ImGui draw.
+#include "app/desktop/FrameRenderer.h"
+
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <chrono>
+
+namespace vm {
+
+namespace {
+
+double Since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer(Log& log, const std::filesystem::path& contentDir)
+    : fonts_(log, FontLibrary::CodepointsInContent(contentDir)),
+      ui_(fonts_, [this](const std::shared_ptr<const Texture>& t) {
+          return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(gl_.TextureFor(t)));
+      }) {
+    fonts_.Build(*ImGui::GetIO().Fonts);
+    ImGui::GetIO().FontGlobalScale = 0.5f;  // ImGui's own widgets at 20 px of the 40 px bake
+}
+
+void FrameRenderer::Render(Engine& engine, int width, int height, float pixelScale,
+                           const std::function<void()>& overlay) {
+    auto t = std::chrono::steady_clock::now();
+    Camera* camera = picker_.Pick(engine);
+    CameraView view;
+    if (camera) view = RenderList::ViewOf(*camera, width, height);
+    RenderList::Gather(engine, instances_);
+    timings_.gather = Since(t);
+
+    t = std::chrono::steady_clock::now();
+    gl_.Draw(instances_, camera ? &view : nullptr, width, height);
+    timings_.scene = Since(t);
+
+    t = std::chrono::steady_clock::now();
+    if (fonts_.rebuildDue()) {
+        fonts_.Build(*ImGui::GetIO().Fonts);
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    const int first = list.VtxBuffer.Size;
+    ui_.Draw(engine, list, width, height, camera ? &view : nullptr);
+    if (pixelScale > 0 && pixelScale != 1.0f)
+        for (int i = first; i < list.VtxBuffer.Size; ++i) {
+            list.VtxBuffer[i].pos.x /= pixelScale;
+            list.VtxBuffer[i].pos.y /= pixelScale;
+        }
+    if (overlay) overlay();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    gl_.CollectTextures();
+    timings_.ui = Since(t);
+}
+
+}  // namespace vm

@@ -1,0 +1,310 @@
+// Retained UI on ImGui draw lists: element quads from the UI layout, filled-image shapes, text
+// layout and alignment.
+#include "app/desktop/UiDrawer.h"
+
+#include "app/desktop/FontLibrary.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/render/RenderList.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UILayout.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vm {
+
+namespace {
+
+ImU32 ToColor(const glm::vec4& c, float alpha) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                                 std::clamp(c.b, 0.0f, 1.0f),
+                                                 std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+
+bool IsCjk(ImWchar c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+/// Byte length of the UTF-8 sequence that starts with `b` (1 for a stray byte).
+std::size_t SequenceLength(unsigned char b) { return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4; }
+
+float Advance(const ImFont& font, ImWchar c, float scale) {
+    return const_cast<ImFont&>(font).GetCharAdvance(c) * scale;
+}
+
+glm::vec2 RayToSquareEdge(glm::vec2 c, float degrees) {
+    const float a = glm::radians(degrees);
+    const glm::vec2 d(std::cos(a), std::sin(a));
+    const float inf = 1e9f;
+    const float tx = d.x > 1e-6f ? (1 - c.x) / d.x : d.x < -1e-6f ? -c.x / d.x : inf;
+    const float ty = d.y > 1e-6f ? (1 - c.y) / d.y : d.y < -1e-6f ? -c.y / d.y : inf;
+    const glm::vec2 p = c + d * std::min(tx, ty);
+    return glm::clamp(p, glm::vec2(0.0f), glm::vec2(1.0f));
+}
+
+}  // namespace
+
+std::vector<TextLine> LayoutText(const ImFont& font, float pixelSize, std::string_view text, float maxWidth) {
+    const float scale = font.FontSize > 0 ? pixelSize / font.FontSize : 1.0f;
+    std::vector<TextLine> lines;
+    TextLine line;
+    std::size_t breakAt = std::string_view::npos;  // a break opportunity in the current line
+    float widthAtBreak = 0;
+    bool breakSkips = false;  // the break is a space, which the next line does not start with
+    ImWchar previous = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len =
+            std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const std::vector<ImWchar> cps = FontLibrary::Decode(text.substr(i, len));
+        const ImWchar c = cps.empty() ? ImWchar('?') : cps.front();
+        if (c == '\n') {
+            line.end = i;
+            lines.push_back(line);
+            line = {i + 1, i + 1, 0};
+            breakAt = std::string_view::npos;
+            previous = 0;
+            i += 1;
+            continue;
+        }
+        if (c == ' ') {
+            breakAt = i;
+            widthAtBreak = line.width;
+            breakSkips = true;
+        } else if (previous && (IsCjk(c) || IsCjk(previous)) && previous != ' ') {
+            breakAt = i;
+            widthAtBreak = line.width;
+            breakSkips = false;
+        }
+        const float w = Advance(font, c, scale);
+        if (maxWidth > 0 && line.width + w > maxWidth && c != ' ' && i > line.begin) {
+            if (breakAt != std::string_view::npos && breakAt > line.begin) {
+                lines.push_back({line.begin, breakAt, widthAtBreak});
+                const std::size_t next = breakAt + (breakSkips ? 1 : 0);
+                line = {next, next, 0};
+                // Measure again what moved to the new line.
+                for (std::size_t k = next; k < i;) {
+                    const std::size_t l = SequenceLength(static_cast<unsigned char>(text[k]));
+                    const auto part = FontLibrary::Decode(text.substr(k, l));
+                    line.width += Advance(font, part.empty() ? ImWchar('?') : part.front(), scale);
+                    k += l;
+                }
+            } else {
+                line.end = i;
+                lines.push_back(line);
+                line = {i, i, 0};
+            }
+            breakAt = std::string_view::npos;
+        }
+        line.width += w;
+        previous = c;
+        i += len;
+    }
+    line.end = text.size();
+    lines.push_back(line);
+    // Trailing spaces take no room when aligning.
+    for (TextLine& l : lines)
+        while (l.end > l.begin && text[l.end - 1] == ' ') {
+            --l.end;
+            l.width -= Advance(font, ' ', scale);
+        }
+    return lines;
+}
+
+std::vector<glm::vec2> FillShape(ImageFillMethod method, int origin, bool clockwise, float amount) {
+    amount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+    if (amount <= 0) return {};
+    switch (method) {
+        case ImageFillMethod::Horizontal: {
+            const float x0 = origin == 1 ? 1 - amount : 0, x1 = origin == 1 ? 1 : amount;
+            return {{x0, 0}, {x1, 0}, {x1, 1}, {x0, 1}};
+        }
+        case ImageFillMethod::Vertical: {
+            const float y0 = origin == 1 ? 1 - amount : 0, y1 = origin == 1 ? 1 : amount;
+            return {{0, y0}, {1, y0}, {1, y1}, {0, y1}};
+        }
+        default:
+            break;
+    }
+    // Radial fills: a centre, the angle a clockwise fill starts from, and the whole sweep.
+    glm::vec2 centre(0.5f);
+    float startCw = -90, whole = 360;
+    const int o = ((origin % 4) + 4) % 4;
+    if (method == ImageFillMethod::Radial360) {
+        constexpr float starts[] = {-90, 0, 90, 180};  // bottom, right, top, left
+        startCw = starts[o];
+    } else if (method == ImageFillMethod::Radial180) {
+        constexpr glm::vec2 centres[] = {
+            {0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};  // bottom, left, top, right
+        constexpr float starts[] = {180, 90, 0, -90};
+        centre = centres[o];
+        startCw = starts[o];
+        whole = 180;
+    } else {
+        constexpr glm::vec2 centres[] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};  // corners from bottom-left
+        constexpr float starts[] = {90, 0, -90, 180};
+        centre = centres[o];
+        startCw = starts[o];
+        whole = 90;
+    }
+    const float start = clockwise ? startCw : startCw - whole;
+    const float sweep = (clockwise ? -whole : whole) * amount;
+
+    std::vector<float> fractions;  // along the sweep, 0..1
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / 10.0f)));
+    for (int k = 0; k <= steps; ++k) fractions.push_back(static_cast<float>(k) / static_cast<float>(steps));
+    // The square's corners that the sweep passes keep the outline exact.
+    for (const glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(0, 1)}) {
+        const glm::vec2 d = corner - centre;
+        if (glm::length(d) < 1e-6f) continue;
+        const float a = glm::degrees(std::atan2(d.y, d.x));
+        for (int turn = -2; turn <= 2; ++turn) {
+            const float f = (a + 360.0f * static_cast<float>(turn) - start) / sweep;
+            if (f > 0 && f < 1) fractions.push_back(f);
+        }
+    }
+    std::sort(fractions.begin(), fractions.end());
+    std::vector<glm::vec2> out{centre};
+    for (const float f : fractions) {
+        const glm::vec2 p = RayToSquareEdge(centre, start + sweep * f);
+        if (glm::length(p - out.back()) > 1e-5f) out.push_back(p);
+    }
+    if (out.size() < 3) return {};
+    return out;
+}
+
+UiDrawer::UiDrawer(FontLibrary& fonts, TextureFor textures) : fonts_(fonts), textures_(std::move(textures)) {}
+
+void UiDrawer::Draw(Engine& engine, ImDrawList& list, int width, int height, const CameraView* camera) {
+    counts_ = {};
+    const float h = static_cast<float>(height);
+    for (const UIDrawItem& item : UILayout::DrawList(engine)) {
+        const float alpha = std::clamp(item.alpha, 0.0f, 1.0f);
+        if (alpha <= 0.002f || !item.graphic) continue;
+        const auto corners = item.frame.Corners();
+        Quad q;
+        float pixelsPerUnit = 1;
+        if (item.canvas && item.canvas->screenSpace()) {
+            for (int i = 0; i < 4; ++i)
+                q[static_cast<std::size_t>(i)] = ImVec2(corners[i].x, h - corners[i].y);
+            pixelsPerUnit = glm::length(glm::vec3(item.frame.toWorld[1]));
+        } else {
+            if (!camera) continue;
+            bool behind = false;
+            const glm::mat4 vp = camera->viewProjection();
+            for (int i = 0; i < 4; ++i) {
+                const glm::vec4 c = vp * glm::vec4(corners[i], 1.0f);
+                if (c.w <= 1e-4f) behind = true;
+                const glm::vec2 ndc = glm::vec2(c) / c.w;
+                q[static_cast<std::size_t>(i)] =
+                    ImVec2((ndc.x * 0.5f + 0.5f) * static_cast<float>(width), (0.5f - ndc.y * 0.5f) * h);
+            }
+            if (behind) continue;
+            const float side = std::hypot(q[1].x - q[0].x, q[1].y - q[0].y);
+            pixelsPerUnit = item.frame.rect.height > 0 ? side / item.frame.rect.height : 0.0f;
+        }
+        if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
+            DrawImage(engine, list, *image, q, alpha);
+        } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
+            DrawText(list, *text, q, pixelsPerUnit, alpha);
+        }
+    }
+}
+
+void UiDrawer::DrawImage(Engine& engine, ImDrawList& list, const Image& image, const Quad& q, float alpha) {
+    Picture picture = image.sprite;
+    if (!picture.loaded() && !picture.name.empty()) picture = engine.content().LoadPicture(picture.name);
+    const bool textured = picture.loaded() && picture.texture->width > 0 && picture.texture->height > 0;
+
+    // The drawn part of the element's unit square, and the matching part of the picture.
+    glm::vec2 lo(0.0f), hi(1.0f);
+    if (image.preserveAspect && textured && picture.rect.width > 0 && picture.rect.height > 0) {
+        const float elementW = std::hypot(q[3].x - q[0].x, q[3].y - q[0].y);
+        const float elementH = std::hypot(q[1].x - q[0].x, q[1].y - q[0].y);
+        if (elementW > 0 && elementH > 0) {
+            const float want = picture.rect.width / picture.rect.height;
+            const float have = elementW / elementH;
+            glm::vec2 pivot(0.5f);
+            if (const RectTransform* rt = image.rectTransform()) pivot = rt->pivot;
+            if (want < have) {
+                const float w = want / have;
+                lo.x = (1 - w) * pivot.x;
+                hi.x = lo.x + w;
+            } else {
+                const float hgt = have / want;
+                lo.y = (1 - hgt) * pivot.y;
+                hi.y = lo.y + hgt;
+            }
+        }
+    }
+    std::vector<glm::vec2> shape;
+    if (image.type == ImageType::Filled)
+        shape = FillShape(image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount());
+    else
+        shape = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    if (shape.size() < 3) return;
+
+    const ImVec2 o = q[0];
+    const ImVec2 ax(q[3].x - q[0].x, q[3].y - q[0].y);  // along the element's x
+    const ImVec2 ay(q[1].x - q[0].x, q[1].y - q[0].y);  // along its y (up in the element)
+    const ImU32 col = ToColor(image.color, alpha);
+    const ImVec2 uvWhite = ImGui::GetFontTexUvWhitePixel();
+    if (textured) list.PushTextureID(textures_(picture.texture));
+
+    const int n = static_cast<int>(shape.size());
+    list.PrimReserve((n - 2) * 3, n);
+    const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+    for (int i = 1; i + 1 < n; ++i) {
+        list.PrimWriteIdx(base);
+        list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+        list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+    }
+    const float tw = textured ? static_cast<float>(picture.texture->width) : 1.0f;
+    const float th = textured ? static_cast<float>(picture.texture->height) : 1.0f;
+    for (const glm::vec2 s : shape) {
+        const glm::vec2 u = lo + s * (hi - lo);
+        const ImVec2 pos(o.x + ax.x * u.x + ay.x * u.y, o.y + ax.y * u.x + ay.y * u.y);
+        // Texture rows run top to bottom; the element's y runs up.
+        const ImVec2 uv = textured ? ImVec2((picture.rect.x + s.x * picture.rect.width) / tw,
+                                            (picture.rect.y + (1 - s.y) * picture.rect.height) / th)
+                                   : uvWhite;
+        list.PrimWriteVtx(pos, uv, col);
+    }
+    if (textured) list.PopTextureID();
+    ++counts_.images;
+}
+
+void UiDrawer::DrawText(ImDrawList& list, const Text& text, const Quad& q, float pixelsPerUnit, float alpha) {
+    ImFont* font = fonts_.font();
+    if (!font || text.text.empty() || text.fontSize <= 0 || !(pixelsPerUnit > 0)) return;
+    fonts_.Require(text.text);
+    const float px = static_cast<float>(text.fontSize) * pixelsPerUnit;
+    if (px < 1.0f) return;
+    ImVec2 lo(q[0]), hi(q[0]);
+    for (const ImVec2& p : q) {
+        lo = ImVec2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+        hi = ImVec2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
+    const float boxW = hi.x - lo.x;
+    const auto lines = LayoutText(*font, px, text.text, boxW);
+    const float lineH = px;
+    const float totalH = lineH * static_cast<float>(lines.size());
+    const int anchor = static_cast<int>(text.alignment);
+    const int column = anchor % 3, row = anchor / 3;
+    float y = row == 0 ? lo.y : row == 1 ? (lo.y + hi.y - totalH) * 0.5f : hi.y - totalH;
+    const ImU32 col = ToColor(text.color, alpha);
+    for (const TextLine& l : lines) {
+        const float x = column == 0 ? lo.x : column == 1 ? (lo.x + hi.x - l.width) * 0.5f : hi.x - l.width;
+        if (l.end > l.begin)
+            list.AddText(font, px, ImVec2(std::round(x), std::round(y)), col, text.text.data() + l.begin,
+                         text.text.data() + l.end);
+        y += lineH;
+    }
+    ++counts_.texts;
+}
+
+}  // namespace vm

@@ -1,0 +1,64 @@
+// What the 3D view shows this frame, read from the scene without any graphics API: the camera's
+// view and projection, and one instance per drawn mesh renderer with its matrix and colour. The
+// desktop renderer uploads these; tests and benchmarks read them as they are.
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace vm {
+
+class Camera;
+class Engine;
+
+/// One mesh renderer to draw: its unit mesh (MeshGeometry) through `model`.
+struct DrawInstance {
+    MeshShape shape = MeshShape::Box;
+    glm::mat4 model{1.0f};   ///< unit mesh to world: the object's world matrix, offset and size
+    glm::mat3 normal{1.0f};  ///< inverse transpose of model's upper 3 x 3 (for lighting)
+    glm::vec4 color{1.0f};
+    /// Capsule: how far each round half moves out along the mesh's y, in unit-mesh units, so that
+    /// the ends stay round whatever the renderer's size.
+    float capsuleStretch = 0;
+    bool transparent() const { return color.a < 0.999f; }
+};
+
+/// The camera's matrices (left-handed world, +z forward; clip space of OpenGL, depth -1..1).
+struct CameraView {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    glm::mat4 viewProjection() const { return projection * view; }
+};
+
+/// Which camera the view follows. The game switches cameras by enabling one (a close-up) and
+/// disabling or deactivating another; a camera that has just become live takes the view, and
+/// when the one followed goes, the main camera (tagged "MainCamera") or else any live one does.
+class CameraPicker {
+public:
+    /// The camera to draw from this frame; null when the scene has no live camera.
+    Camera* Pick(Engine& engine);
+
+private:
+    Ref<Camera> current_;
+    std::vector<Ref<Camera>> liveLastFrame_;
+};
+
+class RenderList {
+public:
+    /// The matrices of `camera` for a viewport of `width` x `height` pixels.
+    static CameraView ViewOf(const Camera& camera, int width, int height);
+    /// The model matrix, normal matrix and capsule stretch of one renderer.
+    static DrawInstance InstanceOf(const MeshRenderer& renderer);
+    /// Every enabled mesh renderer on an active object, in creation order. A renderer with a size
+    /// or scale that is not finite is skipped (the matrix would poison the whole draw).
+    static void Gather(Engine& engine, std::vector<DrawInstance>& out);
+};
+
+}  // namespace vm

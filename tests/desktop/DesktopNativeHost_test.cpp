@@ -1,0 +1,181 @@
+// The desktop SDK stand-in: what each call shows or answers, the clock of what it shows, and its
+// configuration.
+#include "app/desktop/DesktopNativeHost.h"
+
+#include "platform/content/Base64.h"
+#include "platform/content/Picture.h"
+#include "platform/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#ifndef VELMORA_SOURCE_DIR
+#define VELMORA_SOURCE_DIR "."
+#endif
+
+namespace vm {
+namespace {
+
+class DesktopNativeHostTest : public ::testing::Test {
+protected:
+    DesktopNativeHostTest()
+        : engine(EngineDef{.contentDir = VELMORA_SOURCE_DIR "/content"}),
+          host(engine.log(), engine.content()) {}
+
+    std::vector<NativeMessage> Posted() {
+        const auto m = host.TakeMessages();
+        return {m.begin(), m.end()};
+    }
+
+    Engine engine;
+    DesktopNativeHost host;
+};
+
+TEST_F(DesktopNativeHostTest, RewardedVideoAnswersOnlyAtItsEndOrWhenClosed) {
+    struct Case {
+        const char* what;
+        float watched;       // seconds of real time before the player acts
+        bool close;          // the player closes it then
+        const char* answer;  // nullptr: none yet
+    };
+    const Case cases[] = {
+        {"watched to the end", 5.0f, false, "callMsg"},
+        {"closed after 2 s", 2.0f, true, "callFail"},
+        {"still running at 4.75 s", 4.75f, false, nullptr},
+        {"closed at once", 0.0f, true, "callFail"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.Call("TestADShowVideo", "Coins");
+        ASSERT_TRUE(host.video());
+        EXPECT_EQ(host.video()->purpose, "Coins");
+        EXPECT_TRUE(host.blocksInput());
+        EXPECT_TRUE(Posted().empty());
+        // Frame by frame, as the window ticks it (quarter seconds add up exactly).
+        for (int k = 0; k < static_cast<int>(c.watched * 4); ++k) host.Tick(0.25f);
+        if (c.close) host.CloseVideo();
+        const auto posted = Posted();
+        if (!c.answer) {
+            EXPECT_TRUE(posted.empty());
+            EXPECT_TRUE(host.video());
+            host.CloseVideo();
+            Posted();
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].method, c.answer);
+        EXPECT_FALSE(posted[0].argument.empty());  // the game only counts a non-empty "callMsg"
+        EXPECT_EQ(posted[0].target, NativeHost::kReceiver);
+        EXPECT_FALSE(host.video());
+        EXPECT_FALSE(host.blocksInput());
+        // Nothing more comes of it.
+        host.Tick(10);
+        host.CloseVideo();
+        EXPECT_TRUE(Posted().empty());
+    }
+}
+
+TEST_F(DesktopNativeHostTest, ANewVideoReplacesTheShowingOneAndAnswersOnce) {
+    host.Call("ADShowVideo", "Random props");
+    host.Tick(4);
+    host.Call("TestADShowVideo", "sign");
+    host.Tick(4);  // 8 s since the first request, 4 s of the second
+    EXPECT_TRUE(Posted().empty());
+    ASSERT_TRUE(host.video());
+    EXPECT_EQ(host.video()->purpose, "sign");
+    host.Tick(1);
+    const auto posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].method, "callMsg");
+}
+
+TEST_F(DesktopNativeHostTest, ToastsAndAdStripsShowForTheirTime) {
+    host.Call("ADShowAlert", "获得金币");
+    host.Call("ADShowNative", "101");
+    host.Call("TestADShowNative", "103");
+    host.Call("onReqOperate", "1");  // not a slot: no strip
+    ASSERT_EQ(host.toasts().size(), 1u);
+    EXPECT_EQ(host.toasts()[0].text, "获得金币");
+    ASSERT_EQ(host.adStrips().size(), 2u);
+    EXPECT_NE(host.adStrips()[0].text.find("101"), std::string::npos);
+    EXPECT_NE(host.adStrips()[1].text.find("103"), std::string::npos);
+    EXPECT_FALSE(host.blocksInput());
+    host.Tick(0.9f);
+    EXPECT_EQ(host.adStrips().size(), 2u);
+    host.Tick(0.2f);
+    EXPECT_TRUE(host.adStrips().empty());
+    EXPECT_EQ(host.toasts().size(), 1u);
+    host.Tick(1.0f);
+    EXPECT_TRUE(host.toasts().empty());
+    EXPECT_TRUE(Posted().empty());  // a phone answers none of these
+}
+
+TEST_F(DesktopNativeHostTest, AdStripsCanBeTurnedOff) {
+    ASSERT_TRUE(host.LoadConfig(R"({"desktop": {"adStrips": false}})"));
+    host.Call("ADShowNative", "106");
+    EXPECT_TRUE(host.adStrips().empty());
+}
+
+TEST_F(DesktopNativeHostTest, AnswersWhatAPhoneAnswersAtOnceFromItsConfiguration) {
+    ASSERT_TRUE(host.LoadConfigFile(VELMORA_SOURCE_DIR "/content/sdk/desktop.json"));
+    host.Call("onChannelInfo", "");
+    host.Call("YinSiZhengCeVal", "");
+    host.Call("CustomizeImg", "2");
+    host.Call("CustomizeImg", "7");  // no picture configured for 7: the built-in one is asked for
+    const auto posted = Posted();
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[0].method, "callChannel");
+    EXPECT_NE(posted[0].argument.find("\"channelName\":\"desktop\""), std::string::npos);
+    EXPECT_EQ(posted[1].method, "callYSVal");
+    EXPECT_EQ(posted[1].argument, host.privacyText());
+    EXPECT_EQ(posted[2].method, "callImgArr");
+    ASSERT_EQ(posted[2].argument.rfind("2_TVK_", 0), 0u);
+    const auto png = DecodeBase64(posted[2].argument.substr(6));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(Picture::FromEncodedImage(*png, "p")->texture->width, 96);
+    EXPECT_EQ(posted[3].argument, "7_TVK_");
+}
+
+TEST_F(DesktopNativeHostTest, PrivacyQuitAndPushes) {
+    host.Call("YinSiZhengCe", "");
+    EXPECT_TRUE(host.privacyOpen());
+    EXPECT_TRUE(host.blocksInput());
+    host.ClosePrivacy();
+    EXPECT_FALSE(host.blocksInput());
+    EXPECT_FALSE(host.quitRequested());
+    host.Call("ADShowQuit", "");
+    EXPECT_TRUE(host.quitRequested());
+    host.PushOperation("Lucky bag rain");
+    const auto posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].method, "callAcceptOperate");
+    EXPECT_EQ(posted[0].argument, "Lucky bag rain");
+}
+
+TEST_F(DesktopNativeHostTest, BadConfigurationIsLoggedAndDefaulted) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not JSON", "{", "not a JSON object"},
+        {"negative seconds", R"({"desktop": {"videoSeconds": -3}})", "\"videoSeconds\" must be seconds"},
+        {"picture path not text", R"({"pictures": {"1": 5}})", "picture 1 must be a resource path"},
+        {"picture outside the content", R"({"pictures": {"1": "../../etc/passwd"}})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.LoadConfig(c.text);
+        if (c.logged) {
+            EXPECT_TRUE(engine.log().Contains(c.logged));
+        }
+        EXPECT_FLOAT_EQ(host.desktop.videoSeconds, 5.0f);
+        host.Call("CustomizeImg", "1");
+        const auto posted = Posted();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].argument, "1_TVK_");  // no file from outside the content is ever sent
+    }
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,228 @@
+// Drawing the retained UI into ImGui draw lists: filled-image shapes, text layout, and what a
+// canvas of images and texts becomes (no window needed: draw lists are plain data).
+#include "app/desktop/UiDrawer.h"
+
+#include "app/desktop/FontLibrary.h"
+#include "platform/core/Log.h"
+#include "tests/platform/ui/UIScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vm {
+namespace {
+
+float Area(const std::vector<glm::vec2>& p) {
+    float a = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const glm::vec2 u = p[i], v = p[(i + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return std::abs(a) * 0.5f;
+}
+
+bool Inside(const std::vector<glm::vec2>& poly, glm::vec2 q) {
+    // Star-shaped around poly[0]: q is inside when one fan triangle holds it.
+    for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
+        const glm::vec2 a = poly[0], b = poly[i], c = poly[i + 1];
+        const auto side = [](glm::vec2 p1, glm::vec2 p2, glm::vec2 p3) {
+            return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y);
+        };
+        const float d1 = side(q, a, b), d2 = side(q, b, c), d3 = side(q, c, a);
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
+        if (!(neg && pos)) return true;
+    }
+    return false;
+}
+
+TEST(UiDrawer, FillShapesCoverTheRightPart) {
+    struct Case {
+        const char* what;
+        ImageFillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+        float area;
+        glm::vec2 in, out;  // a point that shows and one that does not
+    };
+    const Case cases[] = {
+        {"horizontal from the left",
+         ImageFillMethod::Horizontal,
+         0,
+         true,
+         0.3f,
+         0.3f,
+         {0.2f, 0.5f},
+         {0.4f, 0.5f}},
+        {"horizontal from the right",
+         ImageFillMethod::Horizontal,
+         1,
+         true,
+         0.3f,
+         0.3f,
+         {0.8f, 0.5f},
+         {0.6f, 0.5f}},
+        {"vertical from the top", ImageFillMethod::Vertical, 1, true, 0.5f, 0.5f, {0.5f, 0.9f}, {0.5f, 0.1f}},
+        // From the bottom, clockwise on screen goes to the left first: a quarter is the lower-left quadrant.
+        {"radial 360 quarter", ImageFillMethod::Radial360, 0, true, 0.25f, 0.25f, {0.1f, 0.1f}, {0.9f, 0.1f}},
+        {"radial 360 counter-clockwise",
+         ImageFillMethod::Radial360,
+         0,
+         false,
+         0.25f,
+         0.25f,
+         {0.9f, 0.1f},
+         {0.1f, 0.1f}},
+        {"radial 360 three quarters",
+         ImageFillMethod::Radial360,
+         0,
+         true,
+         0.75f,
+         0.75f,
+         {0.9f, 0.9f},
+         {0.9f, 0.1f}},
+        {"radial 360 full", ImageFillMethod::Radial360, 2, true, 1.0f, 1.0f, {0.99f, 0.01f}, {2, 2}},
+        {"radial 180 half from the bottom",
+         ImageFillMethod::Radial180,
+         0,
+         true,
+         0.5f,
+         0.5f,
+         {0.1f, 0.9f},
+         {0.9f, 0.9f}},
+        {"radial 90 from the bottom-left",
+         ImageFillMethod::Radial90,
+         0,
+         true,
+         0.5f,
+         0.5f,
+         {0.1f, 0.9f},
+         {0.9f, 0.1f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto poly = FillShape(c.method, c.origin, c.clockwise, c.amount);
+        ASSERT_GE(poly.size(), 3u);
+        EXPECT_NEAR(Area(poly), c.area, 0.01f);
+        EXPECT_TRUE(Inside(poly, c.in));
+        EXPECT_FALSE(Inside(poly, c.out));
+        for (const glm::vec2 p : poly) {
+            EXPECT_GE(p.x, 0.0f);
+            EXPECT_LE(p.x, 1.0f);
+            EXPECT_GE(p.y, 0.0f);
+            EXPECT_LE(p.y, 1.0f);
+        }
+    }
+    EXPECT_TRUE(FillShape(ImageFillMethod::Radial360, 0, true, 0).empty());
+    EXPECT_TRUE(FillShape(ImageFillMethod::Horizontal, 0, true, NAN).empty());
+}
+
+/// An ImGui context with the game's font baked, without a window: draw lists are plain data.
+class UiDrawerTest : public ::testing::Test {
+protected:
+    UiDrawerTest() {
+        ImGui::CreateContext();
+        fonts = std::make_unique<FontLibrary>(log, std::set<ImWchar>{});
+        fonts->Build(*ImGui::GetIO().Fonts);
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        ImGui::GetIO().DisplaySize = ImVec2(1000, 500);
+    }
+    ~UiDrawerTest() override { ImGui::DestroyContext(); }
+
+    Log log;
+    std::unique_ptr<FontLibrary> fonts;
+};
+
+TEST_F(UiDrawerTest, LinesBreakAtSpacesAndBetweenChineseCharacters) {
+    const ImFont& font = *fonts->font();
+    const float px = 20;
+    struct Case {
+        const char* what;
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    };
+    const float word = const_cast<ImFont&>(font).CalcTextSizeA(px, FLT_MAX, 0, "coins").x;
+    const float han = const_cast<ImFont&>(font).CalcTextSizeA(px, FLT_MAX, 0, "金币").x;
+    const Case cases[] = {
+        {"fits", "coins coins", 1000, {"coins coins"}},
+        {"wraps at the space", "coins coins", word * 1.5f, {"coins", "coins"}},
+        {"keeps line breaks", "a\nb", 1000, {"a", "b"}},
+        {"wraps Chinese anywhere", "金币金币金币", han * 1.1f, {"金币", "金币", "金币"}},
+        {"cuts a word longer than the line", "coinscoins", word * 1.2f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> got;
+        for (const TextLine& l : LayoutText(font, px, c.text, c.width)) {
+            got.push_back(c.text.substr(l.begin, l.end - l.begin));
+            EXPECT_LE(l.width, c.width + 0.01f);
+        }
+        if (c.lines.empty()) {  // where it is cut depends on the font: nothing is lost
+            ASSERT_EQ(got.size(), 2u);
+            EXPECT_EQ(got[0] + got[1], c.text);
+        } else {
+            EXPECT_EQ(got, c.lines);
+        }
+    }
+}
+
+TEST_F(UiDrawerTest, DrawsEachShownGraphicWithItsColourAndAlphaInScreenPlace) {
+    Engine engine;
+    test::SetScreen(engine, 1000, 500);
+    GameObject& canvas = test::MakeCanvas(engine);
+    GameObject& red = test::MakeImage(canvas, "Red", test::Box(100, 100, 200, 100));  // y up from the bottom
+    red.GetComponent<Image>()->color = {1, 0, 0, 1};
+    GameObject& faded = test::MakeImage(canvas, "Faded", test::Box(500, 300, 100, 100));
+    faded.AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject& gone = test::MakeImage(canvas, "Gone", test::Box(700, 300, 100, 100));
+    gone.AddComponent<CanvasGroup>()->alpha = 0;
+    GameObject& hidden = test::MakeImage(canvas, "Hidden", test::Box(700, 0, 100, 100));
+    hidden.SetActive(false);
+    Text* label =
+        test::MakeElement(canvas, "Label", test::Box(0, 0, 400, 60)).gameObject().AddComponent<Text>();
+    label->text = "123 金币";
+    label->fontSize = 30;
+
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    UiDrawer drawer(*fonts, [](const std::shared_ptr<const Texture>&) { return ImTextureID(nullptr); });
+    drawer.Draw(engine, list, 1000, 500, nullptr);
+    EXPECT_EQ(drawer.counts().images, 2);
+    EXPECT_EQ(drawer.counts().texts, 1);
+
+    // The red image's four corners: x 100..300, and y 100..200 from the bottom = 300..400 from the top.
+    bool redFound = false, fadedHalf = false;
+    for (const ImDrawVert& v : list.VtxBuffer) {
+        const ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
+        if (c.x == 1 && c.y == 0 && c.z == 0 && v.pos.x == 100 && v.pos.y == 400) redFound = true;
+        if (std::abs(c.w - 0.5f) < 0.01f && v.pos.x == 500 && v.pos.y == 200) fadedHalf = true;
+        EXPECT_FALSE(v.pos.x >= 700 && v.pos.x <= 800) << "the hidden or transparent image";
+    }
+    EXPECT_TRUE(redFound);
+    EXPECT_TRUE(fadedHalf);
+    // The glyphs of the label sit in its box (x 0..400, y 440..500 from the top).
+    int glyphVertices = 0;
+    for (const ImDrawVert& v : list.VtxBuffer)
+        if (v.pos.y >= 440 && v.pos.y <= 500 && v.pos.x < 400) ++glyphVertices;
+    EXPECT_GE(glyphVertices, 4 * 5);  // five glyphs with a quad each; the space has none
+    ImGui::EndFrame();
+}
+
+TEST_F(UiDrawerTest, GlyphsTheFontLacksAreAskedForOnce) {
+    EXPECT_FALSE(fonts->rebuildDue());
+    fonts->Require("Play 开始");
+    if (!fonts->hasCjk()) GTEST_SKIP() << "no Chinese font on this machine";
+    EXPECT_TRUE(fonts->rebuildDue());
+    fonts->Build(*ImGui::GetIO().Fonts);
+    EXPECT_FALSE(fonts->rebuildDue());
+    EXPECT_TRUE(fonts->font()->FindGlyphNoFallback(0x5F00));  // 开
+    fonts->Require("开始");
+    EXPECT_FALSE(fonts->rebuildDue());
+}
+
+}  // namespace
+}  // namespace vm
