@@ -2,6 +2,7 @@
 
 #include "app/driver/verbs/InputVerbs.h"
 #include "app/driver/verbs/LanguageVerbs.h"
+#include "app/driver/verbs/LevelVerbs.h"
 #include "app/driver/verbs/MenuVerbs.h"
 #include "app/driver/verbs/PanelVerbs.h"
 #include "app/driver/verbs/ProgressVerbs.h"
@@ -101,6 +102,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddPanelVerbs(*this);
     AddSceneVerbs(*this);
     AddInputVerbs(*this);
+    AddLevelVerbs(*this);
     AddMenuVerbs(*this);
 }
 

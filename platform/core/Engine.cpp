@@ -7,12 +7,35 @@
 #include "platform/store/KeyValueStore.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace vm {
 
 namespace {
 thread_local Engine* tCurrent = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;  // a long frame must not snowball into more work
+
+using ProfileClock = std::chrono::steady_clock;
+double SecondsSince(ProfileClock::time_point start) {
+    return std::chrono::duration<double>(ProfileClock::now() - start).count();
+}
+
+/// Adds the time from its making to its end to `into`; does nothing when `on` is false.
+class PhaseTimer {
+public:
+    PhaseTimer(bool on, double& into) : into_(on ? &into : nullptr) {
+        if (into_) start_ = ProfileClock::now();
+    }
+    ~PhaseTimer() {
+        if (into_) *into_ += SecondsSince(start_);
+    }
+    PhaseTimer(const PhaseTimer&) = delete;
+    PhaseTimer& operator=(const PhaseTimer&) = delete;
+
+private:
+    double* into_;
+    ProfileClock::time_point start_;
+};
 }  // namespace
 
 Engine::Engine(EngineDef def)
@@ -58,8 +81,14 @@ void Engine::Step(float realSeconds) {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
     clock_.Tick(realSeconds);
+    const bool profile = profiling_;
+    const ProfileClock::time_point frameStart = profile ? ProfileClock::now() : ProfileClock::time_point{};
+    if (profile) timings_ = {};
 
-    DeliverNativeMessages();
+    {
+        PhaseTimer t(profile, timings_.other);
+        DeliverNativeMessages();
+    }
     RunStarts();
 
     fixedAccumulator_ += time_.deltaTime;
@@ -69,17 +98,33 @@ void Engine::Step(float realSeconds) {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         ForEachLive([](Component& c) { c.FixedUpdate(); });
-        RunSystems(FramePhase::AfterFixedStep);
+        {
+            PhaseTimer t(profile, timings_.physics);
+            RunSystems(FramePhase::AfterFixedStep);
+        }
         time_.inFixedStep = false;
     }
 
     ForEachLive([](Component& c) { c.Update(); });
-    RunSystems(FramePhase::AfterUpdate);
-    scheduler_.Run(time_);
+    {
+        PhaseTimer t(profile, timings_.updateSystems);
+        RunSystems(FramePhase::AfterUpdate);
+    }
+    {
+        PhaseTimer t(profile, timings_.delayed);
+        scheduler_.Run(time_);
+    }
     ForEachLive([](Component& c) { c.LateUpdate(); });
     ForEachLive([](Component& c) { c.OnGUI(); });
-    RunSystems(FramePhase::EndOfFrame);
-    EndOfFrame();
+    {
+        PhaseTimer t(profile, timings_.endSystems);
+        RunSystems(FramePhase::EndOfFrame);
+    }
+    {
+        PhaseTimer t(profile, timings_.other);
+        EndOfFrame();
+    }
+    if (profile) timings_.total = SecondsSince(frameStart);
 }
 
 void Engine::AddSystem(FramePhase phase, std::function<void(Engine&)> step) {
@@ -103,10 +148,30 @@ void Engine::RunFrames(int frames, float frameSeconds) {
 template <class Fn>
 void Engine::ForEachLive(Fn&& fn) {
     const std::size_t n = live_.size();  // components added during the phase wait a frame
+    const auto live = [](const Component* c) {
+        return c && c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy_;
+    };
+    if (!profiling_) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (Component* c = live_[i]; live(c)) fn(*c);
+        return;
+    }
+    // The pass is timed whole and only the few UI callbacks one by one, so that timing does not
+    // cost more than the callbacks it measures.
+    const ProfileClock::time_point start = ProfileClock::now();
+    double ui = 0;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy_) fn(*c);
+        if (!live(c)) continue;
+        if (c->owner_->layer != kUILayer) {
+            fn(*c);
+            continue;
+        }
+        PhaseTimer t(true, ui);
+        fn(*c);
     }
+    timings_.ui += ui;
+    timings_.components += SecondsSince(start) - ui;
 }
 
 void Engine::DeliverNativeMessages() {
@@ -131,6 +196,7 @@ void Engine::RunStarts() {
             continue;
         }
         c->started_ = true;
+        PhaseTimer t(profiling_, c->owner_->layer == kUILayer ? timings_.ui : timings_.components);
         c->Start();
     }
 }

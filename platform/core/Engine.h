@@ -43,6 +43,22 @@ enum class FramePhase {
     EndOfFrame,      ///< after the GUI passes, before destroys and scene loads (audio)
 };
 
+/// Objects on this layer are the UI's (the layer UI content is built on); timings count them apart.
+inline constexpr int kUILayer = 5;
+
+/// Wall-clock seconds one frame spent, by where they went. Filled only while profiling is on
+/// (benchmarks and tools); off, a frame reads no clock.
+struct FrameTimings {
+    double components = 0;     ///< lifecycle callbacks (Start ... OnGUI) of components not on kUILayer
+    double ui = 0;             ///< lifecycle callbacks of components on kUILayer objects
+    double physics = 0;        ///< the systems after each fixed step
+    double updateSystems = 0;  ///< the systems after Update (animation, tweens)
+    double delayed = 0;        ///< delayed calls and coroutines
+    double endSystems = 0;     ///< the end-of-frame systems (audio, input)
+    double other = 0;          ///< native messages, destroys and scene loads
+    double total = 0;          ///< the whole frame
+};
+
 struct EngineDef {
     std::filesystem::path contentDir{};            ///< folder with scenes/ and resources/; empty: none
     std::unique_ptr<KeyValueStore> store{};        ///< null: in memory
@@ -72,6 +88,9 @@ public:
     /// Runs frames of 1/60 s until `seconds` of real time have passed.
     void RunFor(float seconds, float frameSeconds = 1.0f / 60.0f);
     void RunFrames(int frames, float frameSeconds = 1.0f / 60.0f);
+    /// Times every frame from now on (or stops); lastFrameTimings() holds the latest one.
+    void SetProfiling(bool on) { profiling_ = on; }
+    const FrameTimings& lastFrameTimings() const { return timings_; }
 
     // Objects
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -192,6 +211,8 @@ private:
     std::deque<std::pair<FramePhase, std::function<void(Engine&)>>>
         systems_;  // stable while one adds another
     void RunSystems(FramePhase phase);
+    bool profiling_ = false;
+    FrameTimings timings_;
 };
 
 template <class T>

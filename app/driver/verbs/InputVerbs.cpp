@@ -1,13 +1,20 @@
 #include "app/driver/verbs/InputVerbs.h"
 
 #include "app/driver/ScriptDriver.h"
+#include "app/driver/verbs/Words.h"
+#include "app/driver/verbs/PanelVerbs.h"
+#include "platform/core/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
+#include "platform/ui/UILayout.h"
+#include "platform/ui/UIRaycast.h"
 
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -17,21 +24,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kAxisTolerance = 1e-3f;
-
-std::optional<float> Number(const std::string& s) {
-    float v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<int> Integer(const std::string& s) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
 
 Animator* Find(ScriptDriver& d, const std::string& object, std::string& problem) {
     GameObject* o = d.engine().Find(object);
@@ -57,6 +49,51 @@ std::string ParamText(const Animator& a, const AnimatorParameterDef& p) {
     return "";
 }
 
+/// Fingers held on elements by `touch PANEL.FIELD down`, by path; their numbers stay clear of the
+/// small numbers scripts give fingers themselves.
+struct HeldFingers {
+    std::map<std::string, std::pair<int, glm::vec2>> byPath;
+    int next = 100;
+    const Engine* engine = nullptr;  // a restarted game has no fingers down
+};
+
+std::string TouchElement(ScriptDriver& d, HeldFingers& held, const std::string& path,
+                         const std::string& phase) {
+    Engine& engine = d.engine();
+    if (held.engine != &engine) {
+        held.byPath.clear();
+        held.engine = &engine;
+    }
+    Input& input = Input::Of(engine);
+    if (phase == "up") {
+        const auto it = held.byPath.find(path);
+        if (it == held.byPath.end()) return "touch " + path + " up: no finger is down on it";
+        input.TouchUp(it->second.first, it->second.second);
+        held.byPath.erase(it);
+        engine.Step(kFrame);
+        return "";
+    }
+    if (held.byPath.count(path)) return "touch " + path + " down: a finger is down on it already";
+    const LinkedObject link = FindLinkedObject(engine, path);
+    if (!link.error.empty()) return link.error;
+    if (!link.object) return path + " is not set (or its object is gone)";
+    GameObject& element = *link.object;
+    if (!element.activeInHierarchy()) return "touch " + path + ": " + element.name + " is not active";
+    const auto rect = UILayout::ScreenRectOf(element);
+    if (!rect) return "touch " + path + ": " + element.name + " is not under a screen-space canvas";
+    const glm::vec2 at = rect->center();
+    const GameObject* top = UIRaycast::Raycast(engine, at);
+    if (!top) return "touch " + path + ": nothing takes touches at the centre of " + element.name;
+    if (top->name != element.name)
+        return "touch " + path + ": " + element.name + " is covered by " + top->name;
+    const int finger = held.next++;
+    input.TouchDown(finger, at);
+    held.byPath[path] = {finger, at};
+    d.out() << fmt::format("touch {} down at ({}, {}) as finger {}\n", path, at.x, at.y, finger);
+    engine.Step(kFrame);
+    return "";
+}
+
 }  // namespace
 
 void AddInputVerbs(ScriptDriver& d) {
@@ -69,8 +106,8 @@ void AddInputVerbs(ScriptDriver& d) {
             stick->Release();
             return "";
         }
-        const auto v = Number(a[1]);
-        const auto h = Number(a[2]);
+        const auto v = WordFloat(a[1]);
+        const auto h = WordFloat(a[2]);
         if (!v || !h) return "joystick axes must be numbers: '" + a[1] + "' '" + a[2] + "'";
         stick->Hold({*h, *v});
         return "";
@@ -92,10 +129,15 @@ void AddInputVerbs(ScriptDriver& d) {
         }
         return "";
     });
-    d.Add("touch", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
-        const char* usage = "usage: touch ID down|move|up X Y | touch ID cancel";
+    auto held = std::make_shared<HeldFingers>();
+    d.Add("touch", [&d, held](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        const char* usage = "usage: touch PANEL.FIELD down|up | touch ID down|move|up X Y | touch ID cancel";
         if (a.size() < 3) return usage;
-        const auto id = Integer(a[1]);
+        if (a[1].find('.') != std::string::npos) {
+            if (a.size() != 3 || (a[2] != "down" && a[2] != "up")) return "usage: touch PANEL.FIELD down|up";
+            return TouchElement(d, *held, a[1], a[2]);
+        }
+        const auto id = WordInt(a[1]);
         if (!id) return "finger id must be a whole number: '" + a[1] + "'";
         Input& input = Input::Of(d.engine());
         if (a[2] == "cancel" && a.size() == 3) {
@@ -103,8 +145,8 @@ void AddInputVerbs(ScriptDriver& d) {
             return "";
         }
         if (a.size() != 5) return usage;
-        const auto x = Number(a[3]);
-        const auto y = Number(a[4]);
+        const auto x = WordFloat(a[3]);
+        const auto y = WordFloat(a[4]);
         if (!x || !y) return "touch position must be numbers: '" + a[3] + "' '" + a[4] + "'";
         if (a[2] == "down")
             input.TouchDown(*id, {*x, *y});
@@ -118,8 +160,8 @@ void AddInputVerbs(ScriptDriver& d) {
     });
     d.AddExpectation("joystick", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         if (a.size() != 4) return "usage: expect joystick V H";
-        const auto v = Number(a[2]);
-        const auto h = Number(a[3]);
+        const auto v = WordFloat(a[2]);
+        const auto h = WordFloat(a[3]);
         if (!v || !h) return "joystick axes must be numbers";
         const Joystick* stick = d.engine().FindObjectOfType<Joystick>();
         if (!stick) return "no active Joystick";

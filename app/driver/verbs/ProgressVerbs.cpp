@@ -1,6 +1,7 @@
 #include "app/driver/verbs/ProgressVerbs.h"
 
 #include "app/driver/ScriptDriver.h"
+#include "app/driver/verbs/Words.h"
 #include "shell/progress/BrawnManager.h"
 
 #include <charconv>
@@ -12,13 +13,6 @@
 namespace vm {
 
 namespace {
-
-std::optional<int> ParseInt(const std::string& s) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
 
 /// The manager of the driver's engine (a restart makes a new engine, and with it a new manager).
 BrawnManager& Manager(ScriptDriver& d) {
@@ -33,7 +27,7 @@ std::string BrawnsText(BrawnManager& m) {
 /// `expect WHAT N` against one of the manager's counts.
 ScriptDriver::Handler ExpectCount(ScriptDriver& d, std::string what, int (BrawnManager::*read)()) {
     return [&d, what, read](const ScriptDriver::Args& a, const std::string&) -> std::string {
-        const auto want = a.size() == 3 ? ParseInt(a[2]) : std::nullopt;
+        const auto want = a.size() == 3 ? WordInt(a[2]) : std::nullopt;
         if (!want) return "usage: expect " + what + " N";
         const int got = (Manager(d).*read)();
         return got == *want ? "" : what + " is " + std::to_string(got) + ", expected " + a[2];
@@ -64,7 +58,7 @@ void AddProgressVerbs(ScriptDriver& d) {
         return "";
     });
     d.Add("setbrawns", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
-        const auto n = a.size() == 2 ? ParseInt(a[1]) : std::nullopt;
+        const auto n = a.size() == 2 ? WordInt(a[1]) : std::nullopt;
         if (!n) return "usage: setbrawns N";
         BrawnManager& m = Manager(d);
         m.SetBrawns(*n);

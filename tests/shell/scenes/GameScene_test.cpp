@@ -1,5 +1,5 @@
-// A level's controller: the opening message in the device's language, the in-level operation a
-// second later, and a level without a joystick yet.
+// A level's controller: the opening message in the device's language and the in-level operation
+// a second later.
 #include "shell/scenes/GameScene.h"
 
 #include "platform/ui/Text.h"
@@ -29,7 +29,7 @@ TEST(GameScene, OpensTheMessageInTheDevicesLanguage) {
         SCOPED_TRACE(c.device);
         SceneFlowGame game(c.device);
         game.Enter("Level3");
-        EXPECT_TRUE(game.engine->log().Contains("UI/GamePanel")) << "the HUD is not asked for at once";
+        EXPECT_NE(game.ui().Find("GamePanel"), nullptr) << "the HUD is not opened at once";
         game.engine->Step(kFrame);
         auto* msg = game.ui().GetPanel<MsgPanel>();
         ASSERT_NE(msg, nullptr);
@@ -48,7 +48,6 @@ TEST(GameScene, TellsTheNativeSideALevelRunsASecondLater) {
     EXPECT_FALSE(game.Sent("onReqOperate 2", mark));
     game.Run(0.15f);
     EXPECT_TRUE(game.Sent("onReqOperate 2", mark));
-    EXPECT_TRUE(game.engine->log().Contains("no object tagged MoveBar in Level8"));
 }
 
 }  // namespace

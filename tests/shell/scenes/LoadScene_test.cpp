@@ -3,6 +3,7 @@
 // after arriving still loads.
 #include "shell/scenes/LoadScene.h"
 
+#include "shell/hud/GamePanel.h"
 #include "shell/progress/BrawnManager.h"
 #include "shell/scenes/LoadPanel.h"
 #include "tests/shell/scenes/SceneFlowGame.h"
@@ -109,7 +110,8 @@ TEST(LoadScene, PanelsOfALevelAreGoneWhenTheNextSceneStarts) {
     EXPECT_FALSE(win);
     EXPECT_FALSE(hud);
     EXPECT_EQ(game.ui().Find("WinPanel"), nullptr);
-    EXPECT_EQ(game.ui().Find("GamePanel"), nullptr);
+    // The HUD registered now is the one the new level opened for itself.
+    EXPECT_NE(dynamic_cast<GamePanel*>(game.ui().Find("GamePanel")), nullptr);
 }
 
 TEST(LoadScene, LeavingASceneRightAfterArrivingStillLoads) {

@@ -1,0 +1,103 @@
+// A frame of a full level in the headless host: "Level1" (the shop) run for 10 s of game time at
+// 60 frames a second while the cat walks and turns through it. Prints the mean and 99th-percentile
+// frame time and where a frame's time goes (component callbacks, physics, UI, the rest), and the
+// frame time without the timings.
+#include "app/driver/GameSetup.h"
+#include "bridge/ClientIdeMessage.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Joystick.h"
+#include "shell/language/LanguageManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace vm {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFrames = 600;  // 10 s of game time
+
+/// The level as a player finds it: built, its opening frames run, the cat walking forward and
+/// turning slowly with the joystick held.
+std::unique_ptr<Engine> StartLevel(const char* level) {
+    RegisterGameTypes();
+    auto engine = std::make_unique<Engine>(EngineDef{.contentDir = ResolveContentDir({})});
+    // What the first scenes leave behind for a level: the language and the native receiver.
+    engine->CreateObject("LanguageManager").AddComponent<LanguageManager>();
+    engine->CreateObject("ClientIdeMessage").AddComponent<ClientIdeMessage>();
+    engine->store().SetInt("single", 1);
+    engine->LoadScene(level);
+    engine->RunFrames(30, kFrame);
+    if (Joystick* stick = engine->FindObjectOfType<Joystick>()) stick->Hold({0.3f, 1.0f});
+    return engine;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    std::vector<double> frames;
+    FrameTimings sum;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = StartLevel("Level1");
+        if (engine->activeScene().name != "Level1" || !engine->FindObjectOfType<Joystick>()) {
+            state.SkipWithError("Level1 did not load with its HUD");
+            return;
+        }
+        engine->SetProfiling(true);
+        state.ResumeTiming();
+        for (int f = 0; f < kFrames; ++f) {
+            engine->Step(kFrame);
+            const FrameTimings& t = engine->lastFrameTimings();
+            frames.push_back(t.total);
+            sum.components += t.components;
+            sum.ui += t.ui;
+            sum.physics += t.physics;
+            sum.updateSystems += t.updateSystems;
+            sum.delayed += t.delayed;
+            sum.endSystems += t.endSystems;
+            sum.other += t.other;
+        }
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    if (frames.empty()) return;
+    const double n = static_cast<double>(frames.size());
+    double total = 0;
+    for (double f : frames) total += f;
+    std::sort(frames.begin(), frames.end());
+    const double p99 = frames[std::min(frames.size() - 1, static_cast<std::size_t>(n * 0.99))];
+    const auto us = [n](double seconds) { return seconds / n * 1e6; };
+    state.counters["frame_mean_us"] = total / n * 1e6;
+    state.counters["frame_p99_us"] = p99 * 1e6;
+    state.counters["components_us"] = us(sum.components);
+    state.counters["physics_us"] = us(sum.physics);
+    state.counters["ui_us"] = us(sum.ui);
+    state.counters["anim_tween_us"] = us(sum.updateSystems);
+    state.counters["delayed_us"] = us(sum.delayed);
+    state.counters["audio_input_us"] = us(sum.endSystems);
+    state.counters["other_us"] = us(sum.other);
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same 10 s without the timings (which read the clock around every callback): the frame as
+// the game runs it. Its time is per 10 s; frame_s is per frame.
+void BM_LevelFrameUnprofiled(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = StartLevel("Level1");
+        state.ResumeTiming();
+        engine->RunFrames(kFrames, kFrame);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frame_s"] = benchmark::Counter(
+        kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LevelFrameUnprofiled)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace vm
