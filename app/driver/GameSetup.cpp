@@ -3,6 +3,7 @@
 #include "bridge/BridgeTypes.h"
 #include "bridge/ads/AdTypes.h"
 #include "gameplay/cat/CatTypes.h"
+#include "gameplay/props/PropTypes.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
     RegisterPanelTypes();
     RegisterLevelEndTypes();
     RegisterCatTypes();
+    RegisterPropTypes();
     RegisterMenuTypes();
 }
 

@@ -1,36 +1,10 @@
-// Where the cat reaches into props and rides that are not in the game yet: each hook is the one
-// place its behaviour will be called from. Until then it logs and leaves the prop as it is.
+// Where the cat reaches into rides that are not in the game yet: each hook is the one place its
+// behaviour will be called from. Until then it logs and leaves the ride as it is.
 #include "gameplay/cat/CatControl.h"
 
 #include "platform/core/Engine.h"
 
 namespace vm {
-
-// ---- props ----
-
-bool CatControl::HitSpider(GameObject& spider) {
-    log().Debug("CatControl: spider '" + spider.name + "' hit, but spiders cannot take hits yet");
-    return false;
-}
-
-void CatControl::BurstBalloon(GameObject& body) {
-    log().Debug("CatControl: balloon '" + body.name + "' touched, but balloons cannot burst yet");
-}
-
-void CatControl::ReleaseBalloon(GameObject& string) {
-    log().Debug("CatControl: balloon string '" + string.name + "' touched, but balloons cannot fly yet");
-}
-
-void CatControl::RunWaterTank(GameObject* object) {
-    log().Debug("CatControl: no water tank effect yet for '" +
-                (object ? object->name : std::string("nothing")) + "'");
-}
-
-void CatControl::MarkFoodCounted(GameObject& meal) {
-    log().Debug("CatControl: '" + meal.name + "' counted as food; breakables cannot be marked yet");
-}
-
-// ---- rides ----
 
 bool CatControl::SeatOnCarousel(GameObject& seat) {
     log().Debug("CatControl: carousel seat '" + seat.name + "' reached, but the carousel cannot seat yet");

@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/input/GameButton.h"
 #include "platform/input/Joystick.h"
+#include "platform/nav/Nav.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,7 +18,8 @@ namespace vm {
 void RegisterPlatformTypes() {
     RegisterTypes<Camera, AudioSource, RectTransform, Canvas, CanvasScaler, CanvasGroup, Text, Image, Button,
                   Slider, ScrollRect, Animator, Animation, Joystick, GameButton, BoxCollider, SphereCollider,
-                  CapsuleCollider, Rigidbody, CharacterController, MeshRenderer>();
+                  CapsuleCollider, Rigidbody, CharacterController, MeshRenderer, Spline, SplineFollower, Door,
+                  Pickup>();
 }
 
 }  // namespace vm
