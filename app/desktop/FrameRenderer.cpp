@@ -21,9 +21,12 @@ double Since(std::chrono::steady_clock::time_point t) {
 
 FrameRenderer::FrameRenderer(Log& log, const std::filesystem::path& contentDir)
     : fonts_(log, FontLibrary::CodepointsInContent(contentDir)),
-      ui_(fonts_, [this](const std::shared_ptr<const Texture>& t) {
-          return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(gl_.TextureFor(t)));
-      }) {
+      ui_(
+          fonts_,
+          [this](const std::shared_ptr<const Texture>& t) {
+              return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(gl_.TextureFor(t)));
+          },
+          gl_.solidTexture()) {
     fonts_.Build(*ImGui::GetIO().Fonts);
     ImGui::GetIO().FontGlobalScale = 0.5f;  // ImGui's own widgets at 20 px of the 40 px bake
 }
@@ -39,6 +42,7 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
 
     t = std::chrono::steady_clock::now();
     gl_.Draw(instances_, camera ? &view : nullptr, width, height);
+    if (finishEachPass_) glFinish();
     timings_.scene = Since(t);
 
     t = std::chrono::steady_clock::now();
@@ -60,8 +64,9 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
         }
     if (overlay) overlay();
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (const ImDrawData* data = ImGui::GetDrawData()) gl_.DrawUi(*data);
     gl_.CollectTextures();
+    if (finishEachPass_) glFinish();
     timings_.ui = Since(t);
 }
 

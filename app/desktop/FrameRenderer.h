@@ -33,6 +33,9 @@ public:
         double ui = 0;      ///< UI draw lists and ImGui's draw
     };
     const Timings& timings() const { return timings_; }
+    /// With `on`, each pass waits for the GPU before its time is taken, so the timings split what
+    /// the frame costs to draw rather than to submit (for profiling; it stalls the pipeline).
+    void setFinishEachPass(bool on) { finishEachPass_ = on; }
     FontLibrary& fonts() { return fonts_; }
     GlRenderer& gl() { return gl_; }
     const UiDrawer& ui() const { return ui_; }
@@ -45,6 +48,7 @@ private:
     CameraPicker picker_;
     std::vector<DrawInstance> instances_;
     Timings timings_;
+    bool finishEachPass_ = false;
 };
 
 }  // namespace vm

@@ -1,9 +1,11 @@
-// 3D drawing: shaders, shape meshes, the per-frame instance upload and the draw order.
+// 3D drawing (shaders, shape meshes and their levels of detail, the per-frame instance upload, what
+// is in view and the draw order) and the 2D layer's ImGui draw data.
 #include "app/desktop/GlRenderer.h"
 
 #include "platform/content/Picture.h"
 #include "platform/render/MeshGeometry.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -17,7 +19,9 @@ namespace {
 
 // Lit per vertex (half-Lambert diffuse under a sky-to-ground ambient, so no face is black): with
 // Mesa's software renderer the pixels are the cost, and these primitives are finely enough divided.
-constexpr const char* kVertexShader = R"(#version 330 core
+// FLAT (boxes and planes, whose faces have one normal each) hands the face's colour on unchanged
+// instead of interpolating it: the same picture for less work per pixel.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aHalf;
@@ -27,7 +31,11 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in float iStretch;
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
+#ifdef FLAT
+flat out vec4 vColor;
+#else
 out vec4 vColor;
+#endif
 void main() {
     vec3 p = aPosition + vec3(0.0, aHalf * iStretch, 0.0);
     vec3 n = normalize(iNormal * aNormal);
@@ -38,8 +46,45 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kFragmentShader = R"(
+#ifdef FLAT
+flat in vec4 vColor;
+#else
 in vec4 vColor;
+#endif
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// ImGui's vertices: position in display points, texture coordinate, colour (bytes r, g, b, a).
+constexpr const char* kUiVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+#ifdef FLAT
+flat out vec4 vColor;
+#else
+out vec4 vColor;
+#endif
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiTexturedFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+constexpr const char* kUiSolidFragmentShader = R"(
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
@@ -47,85 +92,152 @@ void main() { fragColor = vColor; }
 const glm::vec3 kSky(0.58f, 0.76f, 0.92f);
 const glm::vec3 kNoCamera(0.16f, 0.17f, 0.20f);
 
-GLuint Compile(GLenum kind, const char* source) {
+GLuint Compile(GLenum kind, const char* source, bool flat) {
+    const char* parts[] = {"#version 330 core\n", flat ? "#define FLAT 1\n" : "", source};
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
         throw std::runtime_error(std::string("shader: ") + log);
     }
     return s;
 }
 
-}  // namespace
-
-GlRenderer::GlRenderer() {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
+GLuint Link(const char* vertex, const char* fragment, bool flat) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, flat);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, flat);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) throw std::runtime_error("shader program does not link");
-    viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-    lightDirection_ = glGetUniformLocation(program_, "uLightDirection");
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program);
+        throw std::runtime_error("shader program does not link");
+    }
+    return program;
+}
+
+bool IsRound(MeshShape s) {
+    return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder;
+}
+
+bool IsFlatShaded(MeshShape s) { return s == MeshShape::Box || s == MeshShape::Plane; }
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+    for (auto [program, flat] : {std::pair{&smooth_, false}, std::pair{&flat_, true}}) {
+        program->id = Link(kVertexShader, kFragmentShader, flat);
+        program->viewProjection = glGetUniformLocation(program->id, "uViewProjection");
+        program->lightDirection = glGetUniformLocation(program->id, "uLightDirection");
+    }
+    uiTextured_.id = Link(kUiVertexShader, kUiTexturedFragmentShader, false);
+    uiSolid_.id = Link(kUiVertexShader, kUiSolidFragmentShader, true);
+    for (UiProgram* p : {&uiTextured_, &uiSolid_}) p->projection = glGetUniformLocation(p->id, "uProjection");
+    glUseProgram(uiTextured_.id);
+    glUniform1i(glGetUniformLocation(uiTextured_.id, "uTexture"), 0);
+    glUseProgram(0);
 
     glGenBuffers(1, &instanceBuffer_);
     for (int s = 0; s < 5; ++s) {
-        const MeshData data = BuildShapeMesh(static_cast<MeshShape>(s));
-        ShapeMesh& m = meshes_[static_cast<std::size_t>(s)];
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(1, &m.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, half)));
-        glGenBuffers(1, &m.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        m.indexCount = static_cast<GLsizei>(data.indices.size());
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        for (GLuint loc = 3; loc <= 11; ++loc) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribDivisor(loc, 1);
+        const auto shape = static_cast<MeshShape>(s);
+        for (int level = 0; level < (IsRound(shape) ? kRoundDetails : 1); ++level) {
+            const MeshData data = BuildShapeMesh(shape, level);
+            ShapeMesh& m = meshes_[static_cast<std::size_t>(s)][static_cast<std::size_t>(level)];
+            glGenVertexArrays(1, &m.vao);
+            glBindVertexArray(m.vao);
+            glGenBuffers(1, &m.vertices);
+            glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                                  reinterpret_cast<void*>(offsetof(MeshVertex, half)));
+            glGenBuffers(1, &m.indices);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
+            m.indexCount = static_cast<GLsizei>(data.indices.size());
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            for (GLuint loc = 3; loc <= 11; ++loc) {
+                glEnableVertexAttribArray(loc);
+                glVertexAttribDivisor(loc, 1);
+            }
         }
     }
+
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVertices_);
+    glGenBuffers(1, &uiIndices_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert),
+                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &solidTexture_);
+    glBindTexture(GL_TEXTURE_2D, solidTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GlRenderer::~GlRenderer() {
-    for (ShapeMesh& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vertices);
-        glDeleteBuffers(1, &m.indices);
-    }
+    for (auto& levels : meshes_)
+        for (ShapeMesh& m : levels) {
+            if (!m.vao) continue;
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vertices);
+            glDeleteBuffers(1, &m.indices);
+        }
     glDeleteBuffers(1, &instanceBuffer_);
-    glDeleteProgram(program_);
+    glDeleteVertexArrays(1, &uiVao_);
+    glDeleteBuffers(1, &uiVertices_);
+    glDeleteBuffers(1, &uiIndices_);
+    glDeleteTextures(1, &solidTexture_);
+    for (GLuint p : {smooth_.id, flat_.id, uiTextured_.id, uiSolid_.id}) glDeleteProgram(p);
     for (auto& [key, entry] : textures_) glDeleteTextures(1, &entry.second);
+}
+
+const GlRenderer::ShapeMesh& GlRenderer::MeshOf(MeshShape shape, int detail) const {
+    const auto s = static_cast<std::size_t>(shape);
+    return meshes_[s]
+                  [IsRound(shape) ? static_cast<std::size_t>(std::clamp(detail, 0, kRoundDetails - 1)) : 0];
 }
 
 void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraView* camera, int width,
                       int height) {
     drawCalls_ = 0;
+    drawnInstances_ = 0;
+    triangles_ = 0;
+    glDisable(GL_SCISSOR_TEST);  // a clip left from the 2D layer would narrow the clear
     glViewport(0, 0, width, height);
     const glm::vec3 clear = camera ? kSky : kNoCamera;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
@@ -134,20 +246,34 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || instances.empty()) return;
 
-    // Opaque first, grouped by shape (one draw each), then see-through ones from far to near.
-    order_.resize(instances.size());
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    // What may be in view, each round shape at the coarsest detail its size on screen allows.
+    pending_.clear();
     const glm::vec3 eye = camera->position;
-    auto depth = [&](std::size_t i) { return glm::length(glm::vec3(instances[i].model[3]) - eye); };
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-        const DrawInstance &x = instances[a], &y = instances[b];
-        if (x.transparent() != y.transparent()) return !x.transparent();
-        if (!x.transparent()) return static_cast<int>(x.shape) < static_cast<int>(y.shape);
-        return depth(a) > depth(b);
+    for (std::size_t i = 0; i < instances.size(); ++i) {
+        const DrawInstance& d = instances[i];
+        const glm::vec3 centre = d.centre();
+        const float bound = d.BoundingRadius();
+        if (!camera->MaySee(centre, bound)) continue;
+        const int detail = IsRound(d.shape)
+                               ? RoundDetailFor(camera->PixelRadius(centre, bound, d.RoundRadius(), height))
+                               : 0;
+        pending_.push_back(
+            {static_cast<std::uint32_t>(i), d.shape, detail, d.transparent(), glm::distance(centre, eye)});
+    }
+    drawnInstances_ = static_cast<int>(pending_.size());
+    if (pending_.empty()) return;
+    // Opaque first, grouped by mesh (one draw each) and near to far inside a group so the depth
+    // test turns away hidden pixels early; then see-through ones from far to near.
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& x, const Pending& y) {
+        if (x.transparent != y.transparent) return !x.transparent;
+        if (x.transparent) return x.distance > y.distance;
+        if (x.shape != y.shape) return static_cast<int>(x.shape) < static_cast<int>(y.shape);
+        if (x.detail != y.detail) return x.detail < y.detail;
+        return x.distance < y.distance;
     });
-    staged_.resize(instances.size());
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-        const DrawInstance& d = instances[order_[k]];
+    staged_.resize(pending_.size());
+    for (std::size_t k = 0; k < pending_.size(); ++k) {
+        const DrawInstance& d = instances[pending_[k].index];
         InstanceData& out = staged_[k];
         std::memcpy(out.model, glm::value_ptr(d.model), sizeof out.model);
         std::memcpy(out.normal, glm::value_ptr(d.normal), sizeof out.normal);
@@ -155,22 +281,22 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         out.stretch = d.capsuleStretch;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const auto bytes = static_cast<GLsizeiptr>(staged_.size() * sizeof(InstanceData));
-    if (staged_.size() > instanceCapacity_) {
+    if (staged_.size() > instanceCapacity_)
         instanceCapacity_ = std::max<std::size_t>(staged_.size() * 2, 256);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(InstanceData)),
-                     nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old contents so the driver need not wait for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(InstanceData)),
-                     nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, staged_.data());
+    // Orphan the old contents so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(InstanceData)), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staged_.size() * sizeof(InstanceData)),
+                    staged_.data());
 
-    glUseProgram(program_);
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(camera->viewProjection()));
+    const glm::mat4 viewProjection = camera->viewProjection();
     const glm::vec3 light = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
-    glUniform3fv(lightDirection_, 1, glm::value_ptr(light));
+    for (const SceneProgram* p : {&smooth_, &flat_}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(p->lightDirection, 1, glm::value_ptr(light));
+    }
+    GLuint program = flat_.id;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -181,19 +307,24 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
 
     std::size_t k = 0;
     bool blending = false;
-    while (k < order_.size()) {
-        const DrawInstance& first = instances[order_[k]];
+    while (k < pending_.size()) {
+        const Pending& first = pending_[k];
         std::size_t end = k + 1;
-        while (end < order_.size() && instances[order_[end]].shape == first.shape &&
-               instances[order_[end]].transparent() == first.transparent())
+        while (end < pending_.size() && pending_[end].shape == first.shape &&
+               pending_[end].detail == first.detail && pending_[end].transparent == first.transparent)
             ++end;
-        if (first.transparent() && !blending) {
+        if (first.transparent && !blending) {
             blending = true;
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        DrawRun(first.shape, k, end - k);
+        const GLuint wanted = IsFlatShaded(first.shape) ? flat_.id : smooth_.id;
+        if (wanted != program) {
+            program = wanted;
+            glUseProgram(program);
+        }
+        DrawRun(MeshOf(first.shape, first.detail), k, end - k);
         k = end;
     }
     glDepthMask(GL_TRUE);
@@ -204,8 +335,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
     glUseProgram(0);
 }
 
-void GlRenderer::DrawRun(MeshShape shape, std::size_t first, std::size_t count) {
-    const ShapeMesh& m = meshes_[static_cast<std::size_t>(shape)];
+void GlRenderer::DrawRun(const ShapeMesh& m, std::size_t first, std::size_t count) {
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const std::size_t base = first * sizeof(InstanceData);
@@ -222,6 +352,86 @@ void GlRenderer::DrawRun(MeshShape shape, std::size_t first, std::size_t count) 
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++drawCalls_;
+    triangles_ += static_cast<std::int64_t>(m.indexCount / 3) * static_cast<std::int64_t>(count);
+}
+
+void GlRenderer::SetUpUiState(const ImDrawData& data, int width, int height) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    // Straight-alpha colour over what is there; the destination alpha only ever grows.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    // Display points (y down from DisplayPos) to clip space.
+    const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
+    const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
+    const glm::mat4 projection = glm::ortho(l, r, b, t);
+    for (const UiProgram* p : {&uiTextured_, &uiSolid_}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->projection, 1, GL_FALSE, glm::value_ptr(projection));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
+}
+
+void GlRenderer::DrawUi(const ImDrawData& data) {
+    const int width = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
+    const int height = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
+    if (width <= 0 || height <= 0 || data.CmdListsCount <= 0) return;
+    SetUpUiState(data, width, height);
+    GLuint program = 0;
+    GLuint texture = 0;
+    const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
+    constexpr GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
+                     list.VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx), list.IdxBuffer.Data,
+                     GL_STREAM_DRAW);
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            if (cmd.UserCallback) {
+                if (cmd.UserCallback == ImDrawCallback_ResetRenderState) {
+                    SetUpUiState(data, width, height);
+                    program = texture = 0;
+                } else {
+                    cmd.UserCallback(&list, &cmd);
+                }
+                continue;
+            }
+            // The clip rectangle in framebuffer pixels, whose rows run bottom up.
+            const float x0 = std::max((cmd.ClipRect.x - origin.x) * scale.x, 0.0f);
+            const float y0 = std::max((cmd.ClipRect.y - origin.y) * scale.y, 0.0f);
+            const float x1 = std::min((cmd.ClipRect.z - origin.x) * scale.x, static_cast<float>(width));
+            const float y1 = std::min((cmd.ClipRect.w - origin.y) * scale.y, static_cast<float>(height));
+            if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+            glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(height) - y1),
+                      static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
+            const bool solid = cmd.TextureId == solidTexture();
+            const GLuint wanted = solid ? uiSolid_.id : uiTextured_.id;
+            if (wanted != program) {
+                program = wanted;
+                glUseProgram(program);
+            }
+            const auto id = static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.TextureId));
+            if (!solid && id != texture) {
+                texture = id;
+                glBindTexture(GL_TEXTURE_2D, texture);
+            }
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
+                                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
+                                     static_cast<GLint>(cmd.VtxOffset));
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
 }
 
 GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {

@@ -1,13 +1,17 @@
-// The OpenGL 3.3 core renderer of the 3D view: one vertex array per primitive shape and one
-// instance buffer, so every frame costs one draw call per shape for the opaque renderers plus the
-// transparent ones back to front; a directional light and a sky colour, no shadows.
+// The OpenGL 3.3 core renderer: the 3D view (one vertex array per primitive shape and level of
+// detail, one instance buffer, so a frame costs a draw call per shape and level for the opaque
+// renderers plus the transparent ones back to front; a directional light and a sky colour, no
+// shadows) and Dear ImGui's draw data for the 2D layer on top.
 #pragma once
 
+#include "platform/render/MeshGeometry.h"
 #include "platform/render/RenderList.h"
 
 #include <epoxy/gl.h>
+#include <imgui.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,13 +31,25 @@ public:
     /// Clears the viewport and draws `instances` seen by `camera` (only the sky without one).
     void Draw(const std::vector<DrawInstance>& instances, const CameraView* camera, int width, int height);
 
+    /// Draws ImGui's draw data over what is there (blended, clipped per command, no depth).
+    void DrawUi(const ImDrawData& data);
+
+    /// A 1 x 1 white texture for flat-coloured 2D fills: commands that use it are drawn without
+    /// sampling (one colour per triangle, its last vertex's), which software rasterisers do in
+    /// far less time than a filtered fetch per pixel.
+    ImTextureID solidTexture() const {
+        return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(solidTexture_));
+    }
+
     /// The GL texture of decoded pixels, uploaded on first use and dropped once nothing holds them.
     GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
     /// Forgets textures whose pixels are gone; once a frame.
     void CollectTextures();
 
-    /// Draw calls of the latest Draw.
+    /// Of the latest Draw: draw calls, instances drawn (those that may be in view) and triangles.
     int drawCalls() const { return drawCalls_; }
+    int drawnInstances() const { return drawnInstances_; }
+    std::int64_t triangles() const { return triangles_; }
 
 private:
     struct ShapeMesh {
@@ -49,18 +65,45 @@ private:
         float color[4];
         float stretch;
     };
+    /// One instance that may be in view, with what orders and groups the draws.
+    struct Pending {
+        std::uint32_t index;
+        MeshShape shape;
+        int detail;
+        bool transparent;
+        float distance;
+    };
+    struct SceneProgram {
+        GLuint id = 0;
+        GLint viewProjection = -1;
+        GLint lightDirection = -1;
+    };
+    struct UiProgram {
+        GLuint id = 0;
+        GLint projection = -1;
+    };
 
-    void DrawRun(MeshShape shape, std::size_t first, std::size_t count);
+    const ShapeMesh& MeshOf(MeshShape shape, int detail) const;
+    void DrawRun(const ShapeMesh& mesh, std::size_t first, std::size_t count);
+    void SetUpUiState(const ImDrawData& data, int width, int height);
 
-    GLuint program_ = 0;
-    GLint viewProjection_ = -1;
-    GLint lightDirection_ = -1;
+    SceneProgram smooth_;  ///< round shapes: colour interpolated across the face
+    SceneProgram flat_;    ///< boxes and planes: every face is lit alike all over
+    UiProgram uiTextured_;
+    UiProgram uiSolid_;
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
-    std::array<ShapeMesh, 5> meshes_{};
+    /// [shape][detail]; boxes and planes have only level 0.
+    std::array<std::array<ShapeMesh, kRoundDetails>, 5> meshes_{};
+    GLuint uiVao_ = 0;
+    GLuint uiVertices_ = 0;
+    GLuint uiIndices_ = 0;
+    GLuint solidTexture_ = 0;
+    std::vector<Pending> pending_;
     std::vector<InstanceData> staged_;
-    std::vector<std::size_t> order_;
     int drawCalls_ = 0;
+    int drawnInstances_ = 0;
+    std::int64_t triangles_ = 0;
     std::map<const Texture*, std::pair<std::weak_ptr<const Texture>, GLuint>> textures_;
 };
 

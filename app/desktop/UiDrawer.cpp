@@ -177,7 +177,8 @@ std::vector<glm::vec2> FillShape(ImageFillMethod method, int origin, bool clockw
     return out;
 }
 
-UiDrawer::UiDrawer(FontLibrary& fonts, TextureFor textures) : fonts_(fonts), textures_(std::move(textures)) {}
+UiDrawer::UiDrawer(FontLibrary& fonts, TextureFor textures, ImTextureID solid)
+    : fonts_(fonts), textures_(std::move(textures)), solid_(solid) {}
 
 void UiDrawer::Draw(Engine& engine, ImDrawList& list, int width, int height, const CameraView* camera) {
     counts_ = {};
@@ -241,6 +242,9 @@ void UiDrawer::DrawImage(Engine& engine, ImDrawList& list, const Image& image, c
             }
         }
     }
+    const ImU32 col = ToColor(image.color, alpha);
+    // A fully transparent image (an invisible click catcher, often screen-sized) changes no pixel.
+    if (((col >> IM_COL32_A_SHIFT) & 0xFF) == 0) return;
     std::vector<glm::vec2> shape;
     if (image.type == ImageType::Filled)
         shape = FillShape(image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount());
@@ -251,9 +255,10 @@ void UiDrawer::DrawImage(Engine& engine, ImDrawList& list, const Image& image, c
     const ImVec2 o = q[0];
     const ImVec2 ax(q[3].x - q[0].x, q[3].y - q[0].y);  // along the element's x
     const ImVec2 ay(q[1].x - q[0].x, q[1].y - q[0].y);  // along its y (up in the element)
-    const ImU32 col = ToColor(image.color, alpha);
-    const ImVec2 uvWhite = ImGui::GetFontTexUvWhitePixel();
+    const bool ownSolid = !textured && solid_ != nullptr;
+    const ImVec2 uvWhite = ownSolid ? ImVec2(0.5f, 0.5f) : ImGui::GetFontTexUvWhitePixel();
     if (textured) list.PushTextureID(textures_(picture.texture));
+    if (ownSolid) list.PushTextureID(solid_);
 
     const int n = static_cast<int>(shape.size());
     list.PrimReserve((n - 2) * 3, n);
@@ -274,14 +279,16 @@ void UiDrawer::DrawImage(Engine& engine, ImDrawList& list, const Image& image, c
                                    : uvWhite;
         list.PrimWriteVtx(pos, uv, col);
     }
-    if (textured) list.PopTextureID();
+    if (textured || ownSolid) list.PopTextureID();
     ++counts_.images;
 }
 
 void UiDrawer::DrawText(ImDrawList& list, const Text& text, const Quad& q, float pixelsPerUnit, float alpha) {
     ImFont* font = fonts_.font();
     if (!font || text.text.empty() || text.fontSize <= 0 || !(pixelsPerUnit > 0)) return;
-    fonts_.Require(text.text);
+    fonts_.Require(text.text);  // even while invisible, so its glyphs are baked when it fades in
+    const ImU32 col = ToColor(text.color, alpha);
+    if (((col >> IM_COL32_A_SHIFT) & 0xFF) == 0) return;
     const float px = static_cast<float>(text.fontSize) * pixelsPerUnit;
     if (px < 1.0f) return;
     ImVec2 lo(q[0]), hi(q[0]);
@@ -296,7 +303,6 @@ void UiDrawer::DrawText(ImDrawList& list, const Text& text, const Quad& q, float
     const int anchor = static_cast<int>(text.alignment);
     const int column = anchor % 3, row = anchor / 3;
     float y = row == 0 ? lo.y : row == 1 ? (lo.y + hi.y - totalH) * 0.5f : hi.y - totalH;
-    const ImU32 col = ToColor(text.color, alpha);
     for (const TextLine& l : lines) {
         const float x = column == 0 ? lo.x : column == 1 ? (lo.x + hi.x - l.width) * 0.5f : hi.x - l.width;
         if (l.end > l.begin)

@@ -44,7 +44,9 @@ public:
     /// The texture id of decoded pixels (the renderer uploads and caches them).
     using TextureFor = std::function<ImTextureID(const std::shared_ptr<const Texture>&)>;
 
-    UiDrawer(FontLibrary& fonts, TextureFor textures);
+    /// `solid`: the texture that flat-coloured fills are drawn with (a white texel at uv 0.5, 0.5);
+    /// null draws them with the font atlas's white pixel.
+    UiDrawer(FontLibrary& fonts, TextureFor textures, ImTextureID solid = nullptr);
 
     /// Draws every graphic of `engine`'s UI into `list` for a `width` x `height` pixel screen.
     /// World-space canvases are projected through `camera` (skipped without one).
@@ -66,6 +68,7 @@ private:
 
     FontLibrary& fonts_;
     TextureFor textures_;
+    ImTextureID solid_;
     Counts counts_;
 };
 

@@ -1,9 +1,11 @@
 // Level1 drawn offscreen at 1280 x 720, frame by frame as the window would: the game's update, then
 // the 3D view, the UI and ImGui, finished on the GPU (Mesa's software renderer under Xvfb).
 // Run: xvfb-run -a build/release/bench/velmora_render_bench (LP_NUM_THREADS=1 for one core).
+// VELMORA_RENDER_SHOT=FILE.png saves the last frame drawn, to compare the look between changes.
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/FrameRenderer.h"
 #include "app/desktop/OffscreenTarget.h"
+#include "app/desktop/ScreenImage.h"
 #include "app/driver/GameSetup.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
@@ -13,7 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <numeric>
 #include <unistd.h>
 
@@ -27,57 +31,124 @@ double Ms(std::chrono::steady_clock::time_point from, std::chrono::steady_clock:
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-void BM_Level1Frame(benchmark::State& state) {
-    DesktopWindow window(WindowDef{.width = kWidth, .height = kHeight, .hidden = true, .vsync = false});
-    if (!window.ok()) {
-        state.SkipWithError(("no window: " + window.error() + " (run under xvfb-run)").c_str());
-        return;
-    }
-    const auto data =
-        std::filesystem::temp_directory_path() / ("velmora-render-bench-" + std::to_string(getpid()));
-    GameOptions options;
-    options.dataDir = data;
-    options.native = "auto";
-    auto engine = CreateGame(options);
-    engine->screen() = Screen{kWidth, kHeight};
-    Log log;
-    FrameRenderer renderer(log, engine->content().dir());
-    OffscreenTarget target(kWidth, kHeight);
-    engine->store().SetInt("FirstVelmoraValue", 1);
-    engine->LoadScene("Level1");
-    engine->RunFor(2.0f);  // loaded, first frames done, start-up panels up
+double Mean(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
 
+double P99(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
+}
+
+/// A hidden window, the game on Level1 with its start-up panels up, and an offscreen target.
+class Level1Bench {
+public:
+    explicit Level1Bench(benchmark::State& state)
+        : window_(WindowDef{.width = kWidth, .height = kHeight, .hidden = true, .vsync = false}) {
+        if (!window_.ok()) {
+            state.SkipWithError(("no window: " + window_.error() + " (run under xvfb-run)").c_str());
+            return;
+        }
+        data_ = std::filesystem::temp_directory_path() / ("velmora-render-bench-" + std::to_string(getpid()));
+        GameOptions options;
+        options.dataDir = data_;
+        options.native = "auto";
+        engine_ = CreateGame(options);
+        engine_->screen() = Screen{kWidth, kHeight};
+        renderer_ = std::make_unique<FrameRenderer>(log_, engine_->content().dir());
+        target_ = std::make_unique<OffscreenTarget>(kWidth, kHeight);
+        if (!target_->ok()) {
+            state.SkipWithError("no offscreen framebuffer");
+            return;
+        }
+        engine_->store().SetInt("FirstVelmoraValue", 1);
+        engine_->LoadScene("Level1");
+        engine_->RunFor(2.0f);  // loaded, first frames done, start-up panels up
+        ok_ = true;
+    }
+    ~Level1Bench() {
+        if (const char* shot = std::getenv("VELMORA_RENDER_SHOT"); ok_ && shot && *shot) {
+            target_->Bind();
+            std::string why;
+            if (!ScreenImage::Capture(kWidth, kHeight).SavePng(shot, &why))
+                std::cerr << "render bench: " << shot << " not saved: " << why << "\n";
+            OffscreenTarget::Unbind();
+        }
+        target_.reset();
+        renderer_.reset();
+        engine_.reset();
+        std::error_code ignored;
+        if (!data_.empty()) std::filesystem::remove_all(data_, ignored);
+    }
+
+    bool ok() const { return ok_; }
+    Engine& engine() { return *engine_; }
+    FrameRenderer& renderer() { return *renderer_; }
+    void Draw() {
+        target_->Bind();
+        renderer_->Render(*engine_, kWidth, kHeight, 1.0f);
+        glFinish();
+        OffscreenTarget::Unbind();
+    }
+    std::string glName() const { return window_.glRenderer(); }
+
+private:
+    DesktopWindow window_;
+    std::filesystem::path data_;
+    std::unique_ptr<Engine> engine_;
+    Log log_;
+    std::unique_ptr<FrameRenderer> renderer_;
+    std::unique_ptr<OffscreenTarget> target_;
+    bool ok_ = false;
+};
+
+void BM_Level1Frame(benchmark::State& state) {
+    Level1Bench bench(state);
+    if (!bench.ok()) return;
     std::vector<double> update, draw, total;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        engine->Step(kFrame);
+        bench.engine().Step(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
-        target.Bind();
-        renderer.Render(*engine, kWidth, kHeight, 1.0f);
-        glFinish();
-        OffscreenTarget::Unbind();
+        bench.Draw();
         const auto t2 = std::chrono::steady_clock::now();
         update.push_back(Ms(t0, t1));
         draw.push_back(Ms(t1, t2));
         total.push_back(Ms(t0, t2));
     }
-    const auto mean = [](const std::vector<double>& v) {
-        return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-    };
-    std::vector<double> sorted = total;
-    std::sort(sorted.begin(), sorted.end());
-    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-    state.counters["frame_mean_ms"] = mean(total);
-    state.counters["frame_p99_ms"] = p99;
-    state.counters["update_mean_ms"] = mean(update);
-    state.counters["draw_mean_ms"] = mean(draw);
-    state.counters["instances"] = static_cast<double>(renderer.instanceCount());
-    state.SetLabel(window.glRenderer());
-    engine.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(data, ignored);
+    state.counters["frame_mean_ms"] = Mean(total);
+    state.counters["frame_p99_ms"] = P99(total);
+    state.counters["update_mean_ms"] = Mean(update);
+    state.counters["draw_mean_ms"] = Mean(draw);
+    state.counters["instances"] = static_cast<double>(bench.renderer().instanceCount());
+    state.counters["drawn"] = bench.renderer().gl().drawnInstances();
+    state.counters["triangles"] = static_cast<double>(bench.renderer().gl().triangles());
+    state.counters["draw_calls"] = bench.renderer().gl().drawCalls();
+    state.SetLabel(bench.glName());
 }
 BENCHMARK(BM_Level1Frame)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The same frames with the GPU drained after each pass: where the drawing time goes.
+void BM_Level1Passes(benchmark::State& state) {
+    Level1Bench bench(state);
+    if (!bench.ok()) return;
+    bench.renderer().setFinishEachPass(true);
+    std::vector<double> gather, scene, ui;
+    for (auto _ : state) {
+        bench.engine().Step(kFrame);
+        bench.Draw();
+        const FrameRenderer::Timings& t = bench.renderer().timings();
+        gather.push_back(t.gather);
+        scene.push_back(t.scene);
+        ui.push_back(t.ui);
+    }
+    state.counters["gather_mean_ms"] = Mean(gather);
+    state.counters["scene_mean_ms"] = Mean(scene);
+    state.counters["ui_mean_ms"] = Mean(ui);
+    state.counters["ui_images"] = bench.renderer().ui().counts().images;
+    state.counters["ui_texts"] = bench.renderer().ui().counts().texts;
+}
+BENCHMARK(BM_Level1Passes)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vm

@@ -5,14 +5,13 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vm {
 
 namespace {
-
-constexpr int kSegments = 24;  // around the y axis
-constexpr int kRings = 12;     // pole to pole of a sphere
 
 using Index = std::uint32_t;
 
@@ -65,38 +64,42 @@ MeshData Plane() {
     return m;
 }
 
-glm::vec3 Around(int segment, float radius, float y) {
-    const float a = glm::two_pi<float>() * static_cast<float>(segment) / kSegments;
+glm::vec3 Around(int segment, int segments, float radius, float y) {
+    const float a = glm::two_pi<float>() * static_cast<float>(segment) / static_cast<float>(segments);
     return {std::cos(a) * radius, y, std::sin(a) * radius};
 }
 
-/// A sphere of radius 0.5. With `splitHalves` the equator ring is doubled, each copy belonging to
-/// one half, and a band of (for now zero-height) quads joins them: the capsule's straight part.
-MeshData Sphere(bool splitHalves) {
+/// A sphere of radius 0.5 with `segments` around and half as many rings pole to pole (an even
+/// number, so there is an equator ring). With `splitHalves` the equator ring is doubled, each copy
+/// belonging to one half, and a band of (for now zero-height) quads joins them: the capsule's
+/// straight part.
+MeshData Sphere(bool splitHalves, int segments) {
+    const int ringCount = segments / 2;
     MeshData m;
     std::vector<std::vector<Index>> rings;
-    for (int r = 0; r <= kRings; ++r) {
-        const float polar = glm::pi<float>() * static_cast<float>(r) / kRings;  // 0 at the top
+    for (int r = 0; r <= ringCount; ++r) {
+        // The polar angle, 0 at the top.
+        const float polar = glm::pi<float>() * static_cast<float>(r) / static_cast<float>(ringCount);
         const float y = 0.5f * std::cos(polar);
         const float radius = 0.5f * std::sin(polar);
-        const bool equator = r * 2 == kRings;
+        const bool equator = r * 2 == ringCount;
         for (int copy = 0; copy < (equator && splitHalves ? 2 : 1); ++copy) {
-            const float half = !splitHalves                                 ? 0.0f
-                               : (r * 2 < kRings || (equator && copy == 0)) ? 1.0f
-                                                                            : -1.0f;
+            const float half = !splitHalves                                    ? 0.0f
+                               : (r * 2 < ringCount || (equator && copy == 0)) ? 1.0f
+                                                                               : -1.0f;
             std::vector<Index> ring;
-            for (int s = 0; s <= kSegments; ++s) {
-                const glm::vec3 p = Around(s, radius, y);
-                const glm::vec3 n = r == 0        ? glm::vec3(0, 1, 0)
-                                    : r == kRings ? glm::vec3(0, -1, 0)
-                                                  : p * 2.0f;
+            for (int s = 0; s <= segments; ++s) {
+                const glm::vec3 p = Around(s, segments, radius, y);
+                const glm::vec3 n = r == 0           ? glm::vec3(0, 1, 0)
+                                    : r == ringCount ? glm::vec3(0, -1, 0)
+                                                     : p * 2.0f;
                 ring.push_back(Add(m, p, n, half));
             }
             rings.push_back(std::move(ring));
         }
     }
     for (std::size_t r = 0; r + 1 < rings.size(); ++r) {
-        for (int s = 0; s < kSegments; ++s) {
+        for (int s = 0; s < segments; ++s) {
             const Index a = rings[r][static_cast<std::size_t>(s)],
                         b = rings[r][static_cast<std::size_t>(s) + 1];
             const Index c = rings[r + 1][static_cast<std::size_t>(s) + 1],
@@ -117,11 +120,11 @@ MeshData Sphere(bool splitHalves) {
     return m;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
     MeshData m;
     // Side: its own vertices with normals pointing away from the axis.
-    for (int s = 0; s < kSegments; ++s) {
-        const glm::vec3 p0 = Around(s, 0.5f, 0), p1 = Around(s + 1, 0.5f, 0);
+    for (int s = 0; s < segments; ++s) {
+        const glm::vec3 p0 = Around(s, segments, 0.5f, 0), p1 = Around(s + 1, segments, 0.5f, 0);
         const glm::vec3 n0 = p0 * 2.0f, n1 = p1 * 2.0f;
         const Index a = Add(m, p0 + glm::vec3(0, -0.5f, 0), n0);
         const Index b = Add(m, p1 + glm::vec3(0, -0.5f, 0), n1);
@@ -134,8 +137,8 @@ MeshData Cylinder() {
         const glm::vec3 n(0, y * 2, 0);
         const Index centre = Add(m, {0, y, 0}, n);
         const Index first = static_cast<Index>(m.vertices.size());
-        for (int s = 0; s <= kSegments; ++s) Add(m, Around(s, 0.5f, y), n);
-        for (int s = 0; s < kSegments; ++s)
+        for (int s = 0; s <= segments; ++s) Add(m, Around(s, segments, 0.5f, y), n);
+        for (int s = 0; s < segments; ++s)
             Triangle(m, centre, first + static_cast<Index>(s), first + static_cast<Index>(s) + 1, n);
     }
     return m;
@@ -143,16 +146,27 @@ MeshData Cylinder() {
 
 }  // namespace
 
-MeshData BuildShapeMesh(MeshShape shape) {
+int RoundDetailFor(float pixelRadius) {
+    if (!(pixelRadius < std::numeric_limits<float>::max())) return 0;  // huge, or not a number
+    // How far a chord of a circle of N segments falls inside it, as a share of the radius.
+    for (int level = kRoundDetails - 1; level > 0; --level) {
+        const float sag = 1.0f - std::cos(glm::pi<float>() / static_cast<float>(kRoundSegments[level]));
+        if (pixelRadius * sag <= kOutlineTolerancePixels) return level;
+    }
+    return 0;
+}
+
+MeshData BuildShapeMesh(MeshShape shape, int detail) {
+    const int segments = kRoundSegments[static_cast<std::size_t>(std::clamp(detail, 0, kRoundDetails - 1))];
     switch (shape) {
         case MeshShape::Box:
             return Box();
         case MeshShape::Sphere:
-            return Sphere(false);
+            return Sphere(false, segments);
         case MeshShape::Capsule:
-            return Sphere(true);
+            return Sphere(true, segments);
         case MeshShape::Cylinder:
-            return Cylinder();
+            return Cylinder(segments);
         case MeshShape::Plane:
             return Plane();
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vm {
 
@@ -27,6 +28,51 @@ bool Finite(const glm::mat4& m) {
 }
 
 }  // namespace
+
+float DrawInstance::BoundingRadius() const {
+    const float x = glm::length(glm::vec3(model[0])), y = glm::length(glm::vec3(model[1])),
+                z = glm::length(glm::vec3(model[2]));
+    // The unit box's half diagonal, plus how far the capsule's halves move apart along y.
+    return 0.5f * std::sqrt(x * x + y * y + z * z) + capsuleStretch * y;
+}
+
+float DrawInstance::RoundRadius() const {
+    const float x = glm::length(glm::vec3(model[0])), y = glm::length(glm::vec3(model[1])),
+                z = glm::length(glm::vec3(model[2]));
+    switch (shape) {
+        case MeshShape::Sphere:
+            return 0.5f * std::max({x, y, z});
+        case MeshShape::Capsule:
+        case MeshShape::Cylinder:
+            return 0.5f * std::max(x, z);
+        case MeshShape::Box:
+        case MeshShape::Plane:
+            break;
+    }
+    return 0;
+}
+
+bool CameraView::MaySee(glm::vec3 centre, float radius) const {
+    // The six clip planes of OpenGL's cube (-w..w on each axis), read off the matrix's rows.
+    const glm::mat4 m = glm::transpose(viewProjection());
+    const glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1],
+                                 m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (const glm::vec4& p : planes) {
+        const float length = glm::length(glm::vec3(p));
+        if (!(length > 0)) continue;
+        if ((glm::dot(glm::vec3(p), centre) + p.w) / length < -radius) return false;
+    }
+    return true;
+}
+
+float CameraView::PixelRadius(glm::vec3 centre, float bound, float radius, int height) const {
+    const float perUnit = std::abs(projection[1][1]) * static_cast<float>(height) * 0.5f;
+    const bool perspective = projection[2][3] != 0.0f;
+    if (!perspective) return radius * perUnit;
+    const float nearest = (view * glm::vec4(centre, 1.0f)).z - bound;  // +z is forward in view space
+    if (!(nearest > 1e-4f)) return std::numeric_limits<float>::infinity();
+    return radius * perUnit / nearest;
+}
 
 Camera* CameraPicker::Pick(Engine& engine) {
     std::vector<Camera*> live;

@@ -26,6 +26,12 @@ struct DrawInstance {
     /// the ends stay round whatever the renderer's size.
     float capsuleStretch = 0;
     bool transparent() const { return color.a < 0.999f; }
+    glm::vec3 centre() const { return glm::vec3(model[3]); }
+    /// Radius of a sphere about centre() that holds everything drawn (a stretched capsule's ends too).
+    float BoundingRadius() const;
+    /// Radius in world units of the round outline of a sphere, capsule or cylinder (the widest of
+    /// the axes it is round about); 0 for a box or plane.
+    float RoundRadius() const;
 };
 
 /// The camera's matrices (left-handed world, +z forward; clip space of OpenGL, depth -1..1).
@@ -35,6 +41,13 @@ struct CameraView {
     glm::vec3 position{0.0f};
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
     glm::mat4 viewProjection() const { return projection * view; }
+
+    /// False only when the sphere lies wholly outside one side of the view (it cannot show).
+    bool MaySee(glm::vec3 centre, float radius) const;
+    /// The largest on-screen radius, in pixels of a viewport `height` pixels tall, that a circle of
+    /// `radius` world units can have anywhere within `bound` of `centre`: infinite when that
+    /// sphere reaches the camera's plane.
+    float PixelRadius(glm::vec3 centre, float bound, float radius, int height) const;
 };
 
 /// Which camera the view follows. The game switches cameras by enabling one (a close-up) and

@@ -1,14 +1,21 @@
 // The renderer in a real (hidden) window: each shape is drawn in its colour where the camera sees
-// it, the capsule keeps round ends at any height, and the UI is drawn over the 3D view.
+// it, the capsule keeps round ends at any height, what cannot show is skipped and far round things
+// take fewer triangles, and the UI (plain fills, pictures, ImGui's clipped drawing) goes on top.
 #include "app/desktop/FrameRenderer.h"
 
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/OffscreenTarget.h"
 #include "app/desktop/ScreenImage.h"
 #include "platform/core/Camera.h"
+#include "platform/render/MeshGeometry.h"
 #include "tests/platform/ui/UIScene.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 #ifndef VELMORA_SOURCE_DIR
 #define VELMORA_SOURCE_DIR "."
@@ -50,9 +57,9 @@ protected:
         r->size = size;
         return *r;
     }
-    ScreenImage Draw() {
+    ScreenImage Draw(const std::function<void()>& overlay = {}) {
         target->Bind();
-        renderer->Render(engine, kW, kH, 1.0f);
+        renderer->Render(engine, kW, kH, 1.0f, overlay);
         ScreenImage img = ScreenImage::Capture(kW, kH);
         OffscreenTarget::Unbind();
         return img;
@@ -143,6 +150,57 @@ TEST_F(FrameRendererTest, TheUiIsDrawnOverTheSceneAndAHiddenCameraLeavesOnlyTheU
     img = Draw();
     EXPECT_EQ(Dominant(img, {160, 90}), 'r');
     EXPECT_EQ(Dominant(img, {160, 60}), 'n');
+}
+
+TEST_F(FrameRendererTest, WhatCannotShowIsSkippedAndFarRoundThingsTakeFewerTriangles) {
+    const auto sphereTriangles = [](int level) {
+        return static_cast<std::int64_t>(BuildShapeMesh(MeshShape::Sphere, level).indices.size() / 3);
+    };
+    MeshRenderer& close = Add("close", MeshShape::Sphere, {-2, 0, 0}, {0.1f, 0.9f, 0.1f, 1}, {3, 3, 3});
+    MeshRenderer& far = Add("far", MeshShape::Sphere, {6, 0, 60}, {0.1f, 0.9f, 0.1f, 1});
+    Add("behind", MeshShape::Box, {0, 0, -20}, {0.9f, 0.1f, 0.1f, 1}, {2, 2, 1});
+    const ScreenImage img = Draw();
+    const CameraView view = RenderList::ViewOf(*Camera::main(engine), kW, kH);
+    EXPECT_EQ(renderer->gl().drawnInstances(), 2) << "the box behind the camera is not sent";
+    EXPECT_EQ(Dominant(img, PixelOf(view, {6, 0, 60})), 'g') << "a coarse sphere still shows";
+    EXPECT_EQ(Dominant(img, PixelOf(view, {-2, 0, 0})), 'g');
+    far.gameObject().SetActive(false);
+    Draw();
+    EXPECT_EQ(renderer->gl().triangles(), sphereTriangles(0)) << "large on screen: the finest mesh";
+    far.gameObject().SetActive(true);
+    close.gameObject().SetActive(false);
+    Draw();
+    EXPECT_LT(renderer->gl().triangles(), sphereTriangles(0));
+}
+
+TEST_F(FrameRendererTest, APictureShowsItsPixelsTheRightWayUp) {
+    auto texture = std::make_shared<Texture>();
+    texture->width = 1;
+    texture->height = 2;
+    texture->pixels = {230, 20, 20, 255, 20, 20, 230, 255};  // red above blue
+    GameObject& canvas = test::MakeCanvas(engine);
+    GameObject& picture = test::MakeImage(canvas, "Picture", test::Box(100, 40, 100, 100));
+    picture.GetComponent<Image>()->sprite = Picture::FromTexture(texture);
+    const ScreenImage img = Draw();
+    // Rows 40..140 from the top: a quarter and three quarters down are each texel's middle.
+    EXPECT_EQ(Dominant(img, {150, 65}), 'r');
+    EXPECT_EQ(Dominant(img, {150, 115}), 'b');
+}
+
+TEST_F(FrameRendererTest, ImGuiDrawingKeepsToItsClipAndLeavesNoClipForTheNextFrame) {
+    MeshRenderer& ball = Add("ball", MeshShape::Sphere, {0, 0, 0}, {0.1f, 0.9f, 0.1f, 1}, {6, 6, 6});
+    ScreenImage img = Draw([] {
+        ImDrawList& list = *ImGui::GetForegroundDrawList();
+        list.PushClipRect(ImVec2(20, 10), ImVec2(60, 40));
+        list.AddRectFilled(ImVec2(0, 0), ImVec2(kW, kH), IM_COL32(230, 20, 20, 255));
+        list.PopClipRect();
+    });
+    EXPECT_EQ(Dominant(img, {30, 20}), 'r') << "inside the clip (rows from the top)";
+    EXPECT_EQ(Dominant(img, {30, 165}), 'n') << "the same column at the bottom: the sky";
+    EXPECT_EQ(Dominant(img, {160, 90}), 'g') << "the ball, outside the clip";
+    ball.gameObject().SetActive(false);
+    img = Draw();
+    EXPECT_EQ(Dominant(img, {160, 90}), 'n') << "the next frame's clear reaches the whole screen";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace vm {
 namespace {
@@ -182,6 +183,13 @@ TEST_F(UiDrawerTest, DrawsEachShownGraphicWithItsColourAndAlphaInScreenPlace) {
     gone.AddComponent<CanvasGroup>()->alpha = 0;
     GameObject& hidden = test::MakeImage(canvas, "Hidden", test::Box(700, 0, 100, 100));
     hidden.SetActive(false);
+    // A click catcher: there to take taps, drawn as nothing.
+    test::MakeImage(canvas, "Catcher", test::Box(700, 150, 100, 100)).GetComponent<Image>()->color = {1, 1, 1,
+                                                                                                      0};
+    Text* unseen =
+        test::MakeElement(canvas, "Unseen", test::Box(700, 400, 100, 60)).gameObject().AddComponent<Text>();
+    unseen->text = "hidden";
+    unseen->color = {0, 0, 0, 0};
     Text* label =
         test::MakeElement(canvas, "Label", test::Box(0, 0, 400, 60)).gameObject().AddComponent<Text>();
     label->text = "123 金币";
@@ -189,10 +197,18 @@ TEST_F(UiDrawerTest, DrawsEachShownGraphicWithItsColourAndAlphaInScreenPlace) {
 
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    UiDrawer drawer(*fonts, [](const std::shared_ptr<const Texture>&) { return ImTextureID(nullptr); });
+    const auto solid = reinterpret_cast<ImTextureID>(std::intptr_t{7});
+    UiDrawer drawer(
+        *fonts, [](const std::shared_ptr<const Texture>&) { return ImTextureID(nullptr); }, solid);
     drawer.Draw(engine, list, 1000, 500, nullptr);
     EXPECT_EQ(drawer.counts().images, 2);
     EXPECT_EQ(drawer.counts().texts, 1);
+    // The plain-coloured images go out with the solid-fill texture, the glyphs with the font's.
+    int solidTriangles = 0, otherTriangles = 0;
+    for (const ImDrawCmd& cmd : list.CmdBuffer)
+        (cmd.TextureId == solid ? solidTriangles : otherTriangles) += static_cast<int>(cmd.ElemCount / 3);
+    EXPECT_EQ(solidTriangles, 4);
+    EXPECT_GE(otherTriangles, 2 * 5);
 
     // The red image's four corners: x 100..300, and y 100..200 from the bottom = 300..400 from the top.
     bool redFound = false, fadedHalf = false;
@@ -200,7 +216,7 @@ TEST_F(UiDrawerTest, DrawsEachShownGraphicWithItsColourAndAlphaInScreenPlace) {
         const ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
         if (c.x == 1 && c.y == 0 && c.z == 0 && v.pos.x == 100 && v.pos.y == 400) redFound = true;
         if (std::abs(c.w - 0.5f) < 0.01f && v.pos.x == 500 && v.pos.y == 200) fadedHalf = true;
-        EXPECT_FALSE(v.pos.x >= 700 && v.pos.x <= 800) << "the hidden or transparent image";
+        EXPECT_FALSE(v.pos.x >= 700 && v.pos.x <= 800) << "the hidden or transparent graphics";
     }
     EXPECT_TRUE(redFound);
     EXPECT_TRUE(fadedHalf);
