@@ -279,6 +279,10 @@ void DesktopApp::Feed(Engine& engine, const SDL_Event& event) {
             controls_.Key(engine, KeyFromSdl(sym), down);
             break;
         }
+        case SDL_TEXTINPUT:
+            // Typed characters for the focused GUI text field (SDL has text input on for desktop windows).
+            input.TextInput(event.text.text);
+            break;
         default:
             break;
     }

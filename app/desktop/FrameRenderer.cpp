@@ -1,6 +1,7 @@
 // One frame: scene read-out, 3D pass, UI pass, ImGui draw.
 #include "app/desktop/FrameRenderer.h"
 
+#include "app/desktop/GuiDrawer.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 
@@ -57,6 +58,9 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     const int first = list.VtxBuffer.Size;
     ui_.Draw(engine, list, width, height, camera ? &view : nullptr);
+    GuiDrawer(fonts_, [this](const std::shared_ptr<const Texture>& t) {
+        return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(gl_.TextureFor(t)));
+    }, gl_.solidTexture()).Draw(engine, list);
     if (pixelScale > 0 && pixelScale != 1.0f)
         for (int i = first; i < list.VtxBuffer.Size; ++i) {
             list.VtxBuffer[i].pos.x /= pixelScale;

@@ -1,5 +1,6 @@
 #include "app/driver/ScriptDriver.h"
 
+#include "app/driver/verbs/GuiVerbs.h"
 #include "app/driver/verbs/InputVerbs.h"
 #include "app/driver/verbs/LanguageVerbs.h"
 #include "app/driver/verbs/LevelVerbs.h"
@@ -104,6 +105,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddInputVerbs(*this);
     AddLevelVerbs(*this);
     AddMenuVerbs(*this);
+    AddGuiVerbs(*this);
 }
 
 ScriptDriver::~ScriptDriver() = default;

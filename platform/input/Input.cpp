@@ -79,6 +79,7 @@ void Input::EndFrame() {
     Integrate();
     down_.fill(false);
     up_.fill(false);
+    typed_.clear();
     mouseDown_.fill(false);
     mouseUp_.fill(false);
     std::erase_if(records_, [](const TouchRecord& r) { return !r.pendingEnd && Ended(r.touch.phase); });
@@ -136,6 +137,12 @@ void Input::KeyUp(KeyCode key) {
     Integrate();
     held_[Index(key)] = false;
     up_[Index(key)] = true;
+}
+
+void Input::TextInput(std::string_view utf8) {
+    Ready();
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) typed_ += c;
 }
 
 void Input::SetKey(KeyCode key, bool held) {

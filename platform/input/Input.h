@@ -88,11 +88,17 @@ public:
     /// The finger that drives the UI pointer; -1 when none does.
     int pointerFinger() const { return pointerFinger_; }
 
+    /// UTF-8 text typed during this frame (what the keyboard produced, not key names); text fields
+    /// read it. Erasing is the Backspace key.
+    const std::string& inputString() const { return typed_; }
+
     // Feeding (the host, the driver, tests).
     /// Starts a frame of input: clears the previous frame's edges unless the engine did.
     void BeginFrame();
     void KeyDown(KeyCode key);  ///< a repeat while held is ignored
     void KeyUp(KeyCode key);
+    /// Text the keyboard produced (a host's text event); control characters are dropped.
+    void TextInput(std::string_view utf8);
     /// Sets a key held or not (an edge when it changes), as the driver holds keys.
     void SetKey(KeyCode key, bool held);
     void TouchDown(int fingerId, glm::vec2 position);
@@ -146,6 +152,7 @@ private:
     std::array<bool, kKeys> up_{};
     std::vector<TouchRecord> records_;
     std::vector<Touch> touches_;  // the touches of records_, as the game reads them
+    std::string typed_;
     glm::vec2 mousePosition_{0.0f};
     std::array<bool, kMouseButtons> mouseHeld_{};
     std::array<bool, kMouseButtons> mouseDown_{};
