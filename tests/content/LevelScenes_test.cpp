@@ -1,13 +1,23 @@
 // The nine level scenes as the game loads them: built without a complaint, at rest once built, and
-// holding every counted object at least as often as the cat's task needs it, so each can be won.
+// holding every counted object at least as often as the cat's task needs it, so each can be won;
+// their breakable food, house doors and reactive props work where they stand.
 #include "gameplay/cat/CatControl.h"
+#include "gameplay/props/BurnEffect.h"
+#include "gameplay/props/Destructible.h"
+#include "gameplay/props/Spadnutinazem.h"
+#include "gameplay/props/pohyblivyObjekty.h"
+#include "gameplay/props/rozbitaTV.h"
+#include "platform/content/Content.h"
+#include "platform/nav/Door.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "tests/shell/scenes/SceneFlowGame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -18,6 +28,7 @@ using test::SceneFlowGame;
 
 const char* const kLevels[] = {"Level1", "Level2", "Level3", "Level4", "Level5",
                                "Level6", "Level7", "Level8", "Level9"};
+const char* const kHouses[] = {"Level4", "Level5", "Level6", "Level7", "Level8", "Level9"};
 
 /// Every active object of the running scene (children included).
 std::vector<GameObject*> AllObjects(Engine& engine) {
@@ -165,6 +176,192 @@ TEST(LevelScenes, HoldEveryCountedObjectTheirTasksNeed) {
             EXPECT_GE(found, c.need(*cat));
         }
     }
+}
+
+bool HasSolid(const GameObject& o) {
+    for (Collider* c : o.GetComponents<Collider>())
+        if (!c->isTrigger && !dynamic_cast<CharacterController*>(c)) return true;
+    return false;
+}
+
+bool HasTrigger(const GameObject& o) {
+    for (Collider* c : o.GetComponents<Collider>())
+        if (c->isTrigger) return true;
+    return false;
+}
+
+// Every plate of food is a loose body that breaks, and the trigger that counts it when touched sits
+// on the same object, so that the touch marks the breakable as counted.
+TEST(LevelScenes, MealsAreBreakableWhereTheyAreCounted) {
+    for (const char* level :
+         {"Level1", "Level3", "Level4", "Level5", "Level6", "Level7", "Level8", "Level9"}) {
+        SCOPED_TRACE(level);
+        Loaded l(level);
+        int meals = 0;
+        for (GameObject* o : AllObjects(*l.game.engine)) {
+            if (o->tag != "meal") continue;
+            SCOPED_TRACE(o->name);
+            ++meals;
+            const auto* breakable = o->GetComponent<Destructible>();
+            ASSERT_NE(breakable, nullptr);
+            EXPECT_FALSE(breakable->Vaza) << "food must never count as a vase";
+            EXPECT_FALSE(breakable->trpaslik);
+            GameObject* pieces = l.game.engine->content().Instantiate(breakable->fracturedVersion);
+            ASSERT_NE(pieces, nullptr) << breakable->fracturedVersion;
+            EXPECT_FALSE(pieces->GetComponentsInChildren<Rigidbody>(true).empty());
+            l.game.engine->Destroy(*pieces);
+            const auto* rb = o->GetComponent<Rigidbody>();
+            ASSERT_NE(rb, nullptr);
+            EXPECT_FALSE(rb->isKinematic);
+            EXPECT_TRUE(HasSolid(*o) && HasTrigger(*o));
+        }
+        EXPECT_GT(meals, 0);
+    }
+}
+
+// A plate dropped from above its table lands hard enough to break and counts as wasted food once;
+// one the cat has already counted by touching it breaks without counting again.
+TEST(LevelScenes, ADroppedMealBreaksAndCountsOnce) {
+    struct Case {
+        const char* what;
+        bool touchedFirst;
+        int foodAfter;
+    };
+    const Case cases[] = {{"untouched", false, 1}, {"touched first", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded l("Level5");
+        l.game.Run(Destructible::kLinkDelay + 0.5f);
+        CatControl* cat = l.cat();
+        ASSERT_NE(cat, nullptr);
+        GameObject* meal = nullptr;
+        for (GameObject* o : AllObjects(*l.game.engine))
+            if (o->tag == "meal" && StartsWith(o->name, "Dinner")) meal = o;
+        ASSERT_NE(meal, nullptr);
+        if (c.touchedFirst) {
+            // The contact the physics reports when the cat walks into the plate's trigger.
+            Collider* trigger = nullptr;
+            for (Collider* col : meal->GetComponents<Collider>())
+                if (col->isTrigger) trigger = col;
+            ASSERT_NE(trigger, nullptr);
+            cat->OnTriggerEnter(*trigger);
+        }
+        ASSERT_EQ(cat->food, c.touchedFirst ? 1 : 0);
+        const Ref<GameObject> watched(meal);
+        // Onto the open floor in front of the cat, away from the other plates its crumbs could hit.
+        const Transform& root = cat->controller->transform();
+        meal->transform().SetPosition(root.position() + root.rotation() * glm::vec3(0, 1.5f, 0.7f));
+        meal->GetComponent<Rigidbody>()->WakeUp();
+        l.game.Run(2.0f);
+        EXPECT_FALSE(watched) << "the plate did not break";
+        EXPECT_EQ(cat->food, c.foodAfter);
+        for (const std::string& line : l.complaints) ADD_FAILURE() << line;
+    }
+}
+
+// Every doorway of a house has its leaves: they swing open while the cat stands in the doorway and
+// shut again once it has walked on.
+TEST(LevelScenes, HouseDoorsOpenForTheCatAndCloseBehindIt) {
+    for (const char* level : kHouses) {
+        SCOPED_TRACE(level);
+        Loaded l(level);
+        l.game.Run(0.5f);
+        std::vector<Door*> doors = l.game.engine->FindObjectsOfType<Door>();
+        ASSERT_GE(doors.size(), 2u);
+        for (Door* door : doors) {
+            ASSERT_TRUE(door->leaf) << door->name();
+            EXPECT_TRUE(HasTrigger(door->gameObject())) << door->name();
+            EXPECT_NE(door->leaf->GetComponent<Rigidbody>(), nullptr) << "a moving leaf rides on a body";
+        }
+        CatControl* cat = l.cat();
+        ASSERT_NE(cat, nullptr);
+        Transform& root = cat->controller->transform();
+        const glm::vec3 start = root.position();
+        Door* door = doors.front();
+        // In the zone in front of the doorway, on the side away from the swinging leaves.
+        const glm::vec3 at =
+            door->transform().position() + door->transform().rotation() * glm::vec3(0, 0, 0.9f);
+        root.SetPosition({at.x, start.y, at.z});
+        l.game.Run(1.0f);
+        EXPECT_TRUE(door->isOpen()) << door->name();
+        EXPECT_FLOAT_EQ(door->openness(), 1.0f) << door->name();
+        root.SetPosition(start);
+        l.game.Run(door->closeDelay + door->swingSeconds + 0.5f);
+        EXPECT_FALSE(door->isOpen()) << door->name();
+        EXPECT_FLOAT_EQ(door->openness(), 0.0f) << door->name();
+    }
+}
+
+// The reactive household props stand where the game expects them: televisions that show their
+// broken look when they fall, candles over a surface that scorches, things that get shoved about.
+TEST(LevelScenes, HousesAndShopHoldTheirReactiveProps) {
+    int housesWithTv = 0;
+    int housesWithCandles = 0;
+    int housesWithPushables = 0;
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        Loaded l(level);
+        Engine& engine = *l.game.engine;
+        bool tv = false;
+        for (rozbitaTV* set : engine.FindObjectsOfType<rozbitaTV>()) {
+            SCOPED_TRACE(set->name());
+            ASSERT_EQ(set->Objekty.size(), 2u);
+            ASSERT_TRUE(set->Objekty[0] && set->Objekty[1]);
+            EXPECT_TRUE(set->Objekty[0]->activeSelf());
+            EXPECT_FALSE(set->Objekty[1]->activeSelf());
+            const auto* fall = set->gameObject().GetComponent<Spadnutinazem>();
+            ASSERT_NE(fall, nullptr);
+            EXPECT_TRUE(fall->tv);
+            tv = true;
+        }
+        const bool candles = !engine.FindObjectsOfType<BurnEffect>().empty() &&
+                             std::ranges::any_of(AllObjects(engine), [](GameObject* o) {
+                                 return o->tag == "svicka" && HasSolid(*o) && o->GetComponent<Rigidbody>();
+                             });
+        bool pushables = false;
+        for (pohyblivyObjekty* p : engine.FindObjectsOfType<pohyblivyObjekty>()) {
+            EXPECT_NE(p->gameObject().GetComponent<Rigidbody>(), nullptr) << p->name();
+            // Pushed things must never take the place of a scratchable seat the cat looks for.
+            EXPECT_FALSE(StartsWith(p->name(), "chair") || StartsWith(p->name(), "arm")) << p->name();
+            pushables = true;
+        }
+        const bool house =
+            std::ranges::any_of(kHouses, [level](const char* h) { return std::string(h) == level; });
+        if (house) {
+            housesWithTv += tv;
+            housesWithCandles += candles;
+            housesWithPushables += pushables;
+        }
+        if (std::string(level) == "Level1") {
+            EXPECT_TRUE(pushables) << "the shop has things to shove";
+        }
+    }
+    EXPECT_GE(housesWithTv, 2);
+    EXPECT_GE(housesWithCandles, 1);
+    EXPECT_GE(housesWithPushables, 1);
+}
+
+// A candle knocked onto the dining rug scorches it a moment later.
+TEST(LevelScenes, AFallenCandleScorchesTheRug) {
+    Loaded l("Level5");
+    l.game.Run(0.5f);
+    GameObject* candle = nullptr;
+    for (GameObject* o : AllObjects(*l.game.engine))
+        if (o->tag == "svicka") candle = o;
+    ASSERT_NE(candle, nullptr);
+    BurnEffect* rug = nullptr;
+    for (BurnEffect* b : l.game.engine->FindObjectsOfType<BurnEffect>())
+        if (StartsWith(b->name(), "DiningRug")) rug = b;
+    ASSERT_NE(rug, nullptr);
+    auto* look = rug->gameObject().GetComponent<MeshRenderer>();
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(look->material, rug->burnMat);
+    // Off the table's end, onto the rug beside it.
+    const glm::vec3 at = rug->transform().position() + glm::vec3(1.0f, 0, 0);
+    candle->transform().SetPosition({at.x, 0.4f, at.z});
+    candle->GetComponent<Rigidbody>()->WakeUp();
+    l.game.Run(BurnEffect::kBurnAfter + 1.0f);
+    EXPECT_EQ(look->material, rug->burnMat);
 }
 
 }  // namespace
