@@ -414,6 +414,20 @@ int Gui::AddNode(Node node) {
     return static_cast<int>(nodes_.size()) - 1;
 }
 
+int Gui::AddChild(Node node) {
+    // Layout controls used outside any area or window go into one implicit area for the pass.
+    if (open_.empty() && implicitRoot_ < 0) {
+        Node root;
+        root.type = Node::Type::Group;
+        root.root = true;
+        implicitRoot_ = AddNode(std::move(root));
+    }
+    const int parent = open_.empty() ? implicitRoot_ : open_.back();
+    const int n = AddNode(std::move(node));
+    nodes_[static_cast<std::size_t>(parent)].children.push_back(n);
+    return n;
+}
+
 void Gui::BeginArea(GuiRect rect, const GuiStyle* style) {
     Ensure();
     const GuiRect r = Place(rect);
@@ -468,16 +482,7 @@ void Gui::OpenGroup(bool horizontal, const GuiStyle* style, GuiOptions options, 
         g.command = static_cast<int>(commands_.size());
         Record(backing, {}, "", *style, false);
     }
-    const int n = AddNode(std::move(g));
-    if (open_.empty() && implicitRoot_ < 0) {
-        Node root;
-        root.type = Node::Type::Group;
-        root.root = true;
-        implicitRoot_ = AddNode(std::move(root));
-    }
-    const int parent = open_.empty() ? implicitRoot_ : open_.back();
-    nodes_[static_cast<std::size_t>(parent)].children.push_back(n);
-    open_.push_back(n);
+    open_.push_back(AddChild(std::move(g)));
 }
 
 void Gui::CloseGroup(const char* what) {
@@ -521,15 +526,7 @@ glm::vec2 Gui::BeginScrollView(glm::vec2 scroll, GuiOptions options, bool always
     s.scrollId = id;
     s.scroll = scroll;
     s.alwaysVertical = alwaysShowVertical;
-    const int n = AddNode(std::move(s));
-    if (open_.empty() && implicitRoot_ < 0) {
-        Node root;
-        root.type = Node::Type::Group;
-        root.root = true;
-        implicitRoot_ = AddNode(std::move(root));
-    }
-    const int parent = open_.empty() ? implicitRoot_ : open_.back();
-    nodes_[static_cast<std::size_t>(parent)].children.push_back(n);
+    const int n = AddChild(std::move(s));
     Node content;
     content.type = Node::Type::Group;
     const int inner = AddNode(std::move(content));
@@ -553,21 +550,13 @@ void Gui::EndScrollView() {
 int Gui::LayoutControl(GuiKind kind, std::string_view text, GuiOptions options, const GuiStyle& style,
                        bool interactive) {
     Ensure();
-    if (open_.empty() && implicitRoot_ < 0) {
-        Node root;
-        root.type = Node::Type::Group;
-        root.root = true;
-        implicitRoot_ = AddNode(std::move(root));
-    }
     const int cmd = static_cast<int>(commands_.size());
     Record(kind, {}, text, style, interactive);
     Node n;
     n.type = Node::Type::Control;
     n.command = cmd;
     n.options = options;
-    const int node = AddNode(std::move(n));
-    const int parent = open_.empty() ? implicitRoot_ : open_.back();
-    nodes_[static_cast<std::size_t>(parent)].children.push_back(node);
+    AddChild(std::move(n));
     return cmd;
 }
 
@@ -576,15 +565,7 @@ void Gui::Space(float pixels) {
     Node n;
     n.type = Node::Type::Space;
     n.pixels = std::isfinite(pixels) ? std::max(0.0f, pixels) : 0.0f;
-    if (open_.empty() && implicitRoot_ < 0) {
-        Node root;
-        root.type = Node::Type::Group;
-        root.root = true;
-        implicitRoot_ = AddNode(std::move(root));
-    }
-    const int parent = open_.empty() ? implicitRoot_ : open_.back();
-    const int node = AddNode(std::move(n));
-    nodes_[static_cast<std::size_t>(parent)].children.push_back(node);
+    AddChild(std::move(n));
 }
 
 void Gui::FlexibleSpace() {

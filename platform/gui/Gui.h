@@ -171,6 +171,8 @@ private:
 
     // Layout tree of the open area (nodes by index; resolved when the area ends).
     int AddNode(Node node);
+    /// Adds `node` under the innermost open group (the pass's implicit area when none is open).
+    int AddChild(Node node);
     void OpenGroup(bool horizontal, const GuiStyle* style, GuiOptions options, GuiKind backing);
     void CloseGroup(const char* what);
     int LayoutControl(GuiKind kind, std::string_view text, GuiOptions options, const GuiStyle& style,

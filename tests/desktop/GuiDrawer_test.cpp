@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/gui/Gui.h"
+#include "tests/desktop/ImGuiFonts.h"
 #include "tests/platform/gui/GuiProbe.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,12 @@
 namespace vm {
 namespace {
 
-class GuiDrawerTest : public ::testing::Test {
+class GuiDrawerTest : public test::ImGuiFonts {
 protected:
     GuiDrawerTest() {
-        ImGui::CreateContext();
-        fonts = std::make_unique<FontLibrary>(log, std::set<ImWchar>{});
-        fonts->Build(*ImGui::GetIO().Fonts);
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        ImGui::GetIO().DisplaySize = ImVec2(1000, 500);
         engine.screen().width = 1000;
         engine.screen().height = 500;
     }
-    ~GuiDrawerTest() override { ImGui::DestroyContext(); }
 
     /// The colour of the solid-fill vertices at the corner `at`, in painting order.
     std::vector<ImVec4> FillsAt(const ImDrawList& list, ImVec2 at) const {
@@ -38,8 +31,6 @@ protected:
         return out;
     }
 
-    Log log;
-    std::unique_ptr<FontLibrary> fonts;
     Engine engine;
     const ImTextureID solid = reinterpret_cast<ImTextureID>(std::intptr_t{7});
 };

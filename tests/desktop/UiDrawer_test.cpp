@@ -4,6 +4,7 @@
 
 #include "app/desktop/FontLibrary.h"
 #include "platform/core/Log.h"
+#include "tests/desktop/ImGuiFonts.h"
 #include "tests/platform/ui/UIScene.h"
 
 #include <gtest/gtest.h>
@@ -119,23 +120,7 @@ TEST(UiDrawer, FillShapesCoverTheRightPart) {
     EXPECT_TRUE(FillShape(ImageFillMethod::Horizontal, 0, true, NAN).empty());
 }
 
-/// An ImGui context with the game's font baked, without a window: draw lists are plain data.
-class UiDrawerTest : public ::testing::Test {
-protected:
-    UiDrawerTest() {
-        ImGui::CreateContext();
-        fonts = std::make_unique<FontLibrary>(log, std::set<ImWchar>{});
-        fonts->Build(*ImGui::GetIO().Fonts);
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        ImGui::GetIO().DisplaySize = ImVec2(1000, 500);
-    }
-    ~UiDrawerTest() override { ImGui::DestroyContext(); }
-
-    Log log;
-    std::unique_ptr<FontLibrary> fonts;
-};
+using UiDrawerTest = test::ImGuiFonts;
 
 TEST_F(UiDrawerTest, LinesBreakAtSpacesAndBetweenChineseCharacters) {
     const ImFont& font = *fonts->font();
