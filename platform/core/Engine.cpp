@@ -327,6 +327,7 @@ void Engine::Destroy(GameObject& object, float delay) {
 void Engine::Destroy(Component& component) {
     if (component.destroying_) return;
     component.destroying_ = true;
+    ++component.owner_->componentsVersion_;
     componentDestroyQueue_.push_back(&component);
 }
 
@@ -334,6 +335,7 @@ void Engine::MarkDestroy(GameObject& object) {
     if (object.destroying_) return;
     object.destroying_ = true;
     destroyQueue_.push_back(&object);
+    ++object.componentsVersion_;
     for (auto& c : object.components_) c->destroying_ = true;
     for (Transform* child : object.transform_.children()) MarkDestroy(child->gameObject());
 }
@@ -351,6 +353,7 @@ void Engine::FlushDestroyed() {
             std::replace(live_.begin(), live_.end(), c, static_cast<Component*>(nullptr));
             std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
             std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+            ++o.componentsVersion_;
         }
 
         auto objects = std::exchange(destroyQueue_, {});

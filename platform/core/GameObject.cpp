@@ -14,6 +14,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     c->owner_ = this;
     c->destroying_ = destroying_;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     engine_.Register(*c);
     return c;
 }

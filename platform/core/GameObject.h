@@ -5,6 +5,7 @@
 #include "platform/core/Transform.h"
 #include "platform/core/Value.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
     /// Component whose registered type name (or a base type's name) is `typeName`.
     Component* GetComponentByName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Changes whenever a component is added, marked for destroy or removed, so caches of
+    /// "which component does X" can tell when to look again.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
 
     /// Calls operation `method` on every component that has it. Returns whether any did;
     /// with `requireReceiver` a miss is logged.
@@ -67,6 +71,7 @@ private:
     Engine& engine_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
