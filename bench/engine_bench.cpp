@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace vm {
 namespace {
 
@@ -80,3 +82,30 @@ BENCHMARK(BM_SendMessage)->ArgName("withInt")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace vm
+
+// Destroying 1,000 objects, each with a pending repeating call, in a scene that holds `range(0)`
+// other components. The cost per destroy should not grow with the scene.
+void BM_DestroyInLargeScene(benchmark::State& state) {
+    const auto others = static_cast<int>(state.range(0));
+    constexpr int kDestroyed = 1000;
+    Engine engine;
+    for (int i = 0; i < others; ++i) engine.CreateObject("Other").AddComponent<Bystander>();
+    engine.Step(kFrame);
+    std::vector<GameObject*> doomed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doomed.clear();
+        for (int i = 0; i < kDestroyed; ++i) {
+            GameObject& o = engine.CreateObject("Doomed");
+            o.AddComponent<Spinner>()->InvokeRepeating("spin", 10.0f, 1.0f);
+            doomed.push_back(&o);
+        }
+        engine.Step(kFrame);
+        state.ResumeTiming();
+        for (GameObject* o : doomed) engine.Destroy(*o);
+        engine.Step(kFrame);
+    }
+    if (engine.objectCount() != static_cast<std::size_t>(others)) state.SkipWithError("objects were left");
+    state.counters["per_destroy"] = PerCall(kDestroyed);
+}
+BENCHMARK(BM_DestroyInLargeScene)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);

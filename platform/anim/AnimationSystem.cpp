@@ -25,16 +25,12 @@ void Compact(std::vector<Ref<T>>& list) {
 
 }  // namespace
 
-AnimationSystem& AnimationSystem::Of(Engine& engine) {
-    AnimationSystem& system = engine.Service<AnimationSystem>();
-    if (!system.engine_) {
-        system.engine_ = &engine;
-        engine.AddSystem(FramePhase::AfterUpdate, [&system](Engine& e) {
-            system.Step(e.time().deltaTime, e.time().unscaledDeltaTime);
-        });
-    }
-    return system;
+AnimationSystem::AnimationSystem(Engine& engine) : engine_(&engine) {
+    engine.AddSystem(FramePhase::AfterUpdate, SystemOrder::kAnimation, "animation",
+                     [this](Engine& e) { Step(e.time().deltaTime, e.time().unscaledDeltaTime); });
 }
+
+AnimationSystem& AnimationSystem::Of(Engine& engine) { return engine.Service<AnimationSystem>(); }
 
 void AnimationSystem::Add(Animator& animator) {
     Remove(animator);

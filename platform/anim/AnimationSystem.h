@@ -19,7 +19,8 @@ class Engine;
 
 class AnimationSystem {
 public:
-    /// The service of `engine`, registered with its frame on first use.
+    explicit AnimationSystem(Engine& engine);
+    /// The service of `engine`.
     static AnimationSystem& Of(Engine& engine);
 
     void Add(Animator& animator);

@@ -12,7 +12,7 @@ namespace vm {
 
 Audio::Audio(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine), backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {
-    engine_.AddSystem(FramePhase::EndOfFrame, [this](Engine&) { Step(); });
+    engine_.AddSystem(FramePhase::EndOfFrame, SystemOrder::kAudio, "audio", [this](Engine&) { Step(); });
 }
 
 Audio::~Audio() = default;

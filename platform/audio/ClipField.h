@@ -16,12 +16,7 @@ struct FieldTraits<std::shared_ptr<const AudioClip>> {
             return true;
         }
         if (!j.is_string()) return false;
-        Engine* engine = Engine::CurrentOrNull();
-        if (!engine) {
-            ctx.Warn("no engine to load clip '" + j.get<std::string>() + "'");
-            return true;
-        }
-        f = engine->audio().LoadClip(j.get<std::string>());  // a miss is logged there and stays null
+        f = ctx.LoadClip(j.get<std::string>());  // a miss is logged there and stays null
         return true;
     }
     static std::string Show(const std::shared_ptr<const AudioClip>& f) { return f ? f->name : "null"; }

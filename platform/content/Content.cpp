@@ -1,5 +1,6 @@
 #include "platform/content/Content.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 
@@ -70,6 +71,9 @@ struct Content::Build final : FieldContext {
             at = where;
             link();
         });
+    }
+    std::shared_ptr<const AudioClip> LoadClip(const std::string& name) override {
+        return content.engine_.audio().LoadClip(name);
     }
     void Warn(const std::string& what) override {
         content.engine_.log().Warning("content " + origin + ": " + at + ": " + what);

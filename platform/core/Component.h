@@ -68,6 +68,7 @@ private:
     friend class Content;
 
     GameObject* owner_ = nullptr;
+    std::size_t liveIndex_ = 0;  // slot in the engine's dispatch list
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

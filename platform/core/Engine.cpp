@@ -1,13 +1,21 @@
 #include "platform/core/Engine.h"
 
+#include "platform/anim/AnimationSystem.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Content.h"
+#include "platform/gui/Gui.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/native/NativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vm {
 
@@ -47,13 +55,25 @@ Engine::Engine(EngineDef def)
     time_.fixedDeltaTime = def.fixedDeltaTime;
     content_ = std::make_unique<Content>(*this, def.contentDir);
     audio_ = std::make_unique<Audio>(*this, std::move(def.audioBackend));
+    // The engine's own systems exist from the start, so their order never depends on which one
+    // the game reached first.
+    Service<Physics>();
+    Service<AnimationSystem>();
+    Service<Tweens>();
+    Service<Gui>();
+    Service<Input>();
+    Service<EventSystem>();
     MakeCurrent();
 }
 
 Engine::~Engine() {
-    // Destroy the objects while the services they use in OnDestroy still exist.
-    for (auto& o : objects_) MarkDestroy(*o);
-    FlushDestroyed();
+    // Destroy the objects while the services they use in OnDestroy still exist; a few rounds,
+    // since an OnDestroy may make new objects.
+    for (int round = 0; round < 4 && objectCount_ > 0; ++round) {
+        for (auto& o : objects_)
+            if (o) MarkDestroy(*o);
+        FlushDestroyed();
+    }
     if (tCurrent == this) tCurrent = nullptr;
 }
 
@@ -65,7 +85,14 @@ void Engine::SetNative(std::unique_ptr<NativeHost> native) {
     if (native) native_ = std::move(native);
 }
 
-Engine& Engine::Current() { return *tCurrent; }
+Engine& Engine::Current() {
+    if (!tCurrent) {
+        // A reference to no engine would crash later, far from the cause.
+        std::fputs("Engine::Current() called with no engine on this thread\n", stderr);
+        std::abort();
+    }
+    return *tCurrent;
+}
 Engine* Engine::CurrentOrNull() { return tCurrent; }
 void Engine::MakeCurrent() { tCurrent = this; }
 
@@ -127,13 +154,34 @@ void Engine::Step(float realSeconds) {
     if (profile) timings_.total = SecondsSince(frameStart);
 }
 
-void Engine::AddSystem(FramePhase phase, std::function<void(Engine&)> step) {
-    systems_.emplace_back(phase, std::move(step));
+void Engine::AddSystem(FramePhase phase, int order, std::string name, std::function<void(Engine&)> step) {
+    System system{phase, order, ++systemSeq_, std::move(name), std::move(step)};
+    if (runningSystems_ > 0) {
+        addedSystems_.push_back(std::move(system));  // the running list stays as it is
+        return;
+    }
+    const auto before = [](const System& a, const System& b) {
+        return std::tie(a.phase, a.order, a.seq) < std::tie(b.phase, b.order, b.seq);
+    };
+    systems_.insert(std::upper_bound(systems_.begin(), systems_.end(), system, before), std::move(system));
+}
+
+void Engine::MergeAddedSystems() {
+    for (System& s : std::exchange(addedSystems_, {}))
+        AddSystem(s.phase, s.order, std::move(s.name), std::move(s.step));
+}
+
+std::vector<std::string> Engine::SystemNames() const {
+    std::vector<std::string> out;
+    for (const System& s : systems_) out.push_back(s.name);
+    return out;
 }
 
 void Engine::RunSystems(FramePhase phase) {
-    for (std::size_t i = 0; i < systems_.size(); ++i)  // a system may add another
-        if (systems_[i].first == phase) systems_[i].second(*this);
+    ++runningSystems_;
+    for (const System& s : systems_)
+        if (s.phase == phase) s.step(*this);
+    if (--runningSystems_ == 0 && !addedSystems_.empty()) MergeAddedSystems();
 }
 
 void Engine::RunFor(float seconds, float frameSeconds) {
@@ -189,10 +237,11 @@ void Engine::DeliverNativeMessages() {
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
     auto batch = std::exchange(pendingStart_, {});
-    for (Component* c : batch) {
+    for (const Ref<Component>& ref : batch) {
+        Component* c = ref.get();
         if (!c || c->destroying_ || c->started_) continue;
         if (!c->isActiveAndEnabled()) {
-            pendingStart_.push_back(c);  // starts once enabled
+            pendingStart_.push_back(ref);  // starts once enabled
             continue;
         }
         c->started_ = true;
@@ -221,24 +270,32 @@ void Engine::EndOfFrame() {
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    ++objectCount_;
     GameObject& o = *objects_.back();
+    o.tableIndex_ = objects_.size() - 1;
     if (parent) {
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
         o.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
         o.staged_ = parent->gameObject().staged_;
+        if (parent->gameObject().destroying_) {
+            log_.Warning("CreateObject '" + o.name + "' under '" + parent->gameObject().name +
+                         "', which is being destroyed: it goes with its parent");
+            MarkDestroy(o);
+        }
     }
     return o;
 }
 
 void Engine::Register(Component& c) {
+    c.liveIndex_ = live_.size();
     live_.push_back(&c);
     GameObject& o = *c.owner_;
     if (o.staged_ || !o.activeInHierarchy_) return;
     c.awoken_ = true;
     c.Awake();
     if (c.enabled_ && !c.destroying_ && o.activeInHierarchy_) CallOnEnable(c);
-    pendingStart_.push_back(&c);
+    pendingStart_.emplace_back(&c);
 }
 
 void Engine::Activate(GameObject& object) {
@@ -269,7 +326,7 @@ void Engine::Activate(GameObject& object) {
             Component& c = *o->components_[i];
             if (!c.awoken_ || c.destroying_) continue;
             if (c.enabled_) CallOnEnable(c);
-            if (!c.started_) pendingStart_.push_back(&c);
+            if (!c.started_) pendingStart_.emplace_back(&c);
         }
     }
 }
@@ -286,7 +343,7 @@ void Engine::NotifyActiveChanged(GameObject& object, bool nowActive) {
                 c.Awake();
             }
             if (c.enabled_) CallOnEnable(c);
-            if (!c.started_) pendingStart_.push_back(&c);
+            if (!c.started_) pendingStart_.emplace_back(&c);
         } else {
             CallOnDisable(c);
             scheduler_.StopAll(c);
@@ -298,7 +355,7 @@ void Engine::NotifyEnabledChanged(Component& c, bool nowEnabled) {
     if (c.owner_->staged_ || !c.owner_->activeInHierarchy_ || !c.awoken_) return;
     if (nowEnabled) {
         CallOnEnable(c);
-        if (!c.started_) pendingStart_.push_back(&c);
+        if (!c.started_) pendingStart_.emplace_back(&c);
     } else {
         CallOnDisable(c);
     }
@@ -340,47 +397,103 @@ void Engine::MarkDestroy(GameObject& object) {
     for (Transform* child : object.transform_.children()) MarkDestroy(child->gameObject());
 }
 
+void Engine::DestroyCallbacks(Component& c) {
+    CallOnDisable(c);
+    if (c.awoken_) c.OnDestroy();
+    scheduler_.StopAll(c);
+    scheduler_.Cancel(c);
+}
+
 void Engine::FlushDestroyed() {
+    // Callbacks below may destroy more (handled in the next round), create objects or add
+    // components to live objects; they cannot add to or reparent what is going.
+    Lock lock(*this);
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto components = std::exchange(componentDestroyQueue_, {});
-        for (Component* c : components) {
+        for (Component* c : std::exchange(componentDestroyQueue_, {})) {
             GameObject& o = *c->owner_;
             if (o.destroying_) continue;  // goes with its object below
-            CallOnDisable(*c);
-            if (c->awoken_) c->OnDestroy();
-            scheduler_.StopAll(*c);
-            scheduler_.Cancel(*c);
-            std::replace(live_.begin(), live_.end(), c, static_cast<Component*>(nullptr));
-            std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-            std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+            DestroyCallbacks(*c);
+            live_[c->liveIndex_] = nullptr;
+            ++liveHoles_;
+            // Index loop: the callbacks above may have added components to `o`.
+            for (std::size_t i = 0; i < o.components_.size(); ++i)
+                if (o.components_[i].get() == c) {
+                    o.components_.erase(o.components_.begin() + static_cast<std::ptrdiff_t>(i));
+                    break;
+                }
             ++o.componentsVersion_;
         }
 
-        auto objects = std::exchange(destroyQueue_, {});
-        if (objects.empty()) continue;
+        const auto objects = std::exchange(destroyQueue_, {});
         for (GameObject* o : objects)
-            for (auto& c : o->components_) {
-                CallOnDisable(*c);
-                if (c->awoken_) c->OnDestroy();
-                scheduler_.StopAll(*c);
-                scheduler_.Cancel(*c);
-            }
+            for (std::size_t i = 0; i < o->components_.size(); ++i) DestroyCallbacks(*o->components_[i]);
         for (GameObject* o : objects) {
             o->transform_.Detach();
             for (Transform* child : o->transform_.children_) child->parent_ = nullptr;
             o->transform_.children_.clear();
+            for (const auto& c : o->components_) {
+                live_[c->liveIndex_] = nullptr;
+                ++liveHoles_;
+            }
         }
-        for (Component*& c : live_)
-            if (c && c->owner_->destroying_) c = nullptr;
-        for (Component*& c : pendingStart_)
-            if (c && c->owner_->destroying_) c = nullptr;
-        liveDirty_ = true;
-        std::erase_if(objects_, [](const auto& o) { return o->destroying_; });
+        // Only this round's objects go: one marked by a callback above still has its own round.
+        for (GameObject* o : objects) {
+            objects_[o->tableIndex_].reset();
+            ++objectHoles_;
+            --objectCount_;
+        }
     }
-    if (liveDirty_) {
+    CompactTables();
+}
+
+void Engine::CompactTables() {
+    // Holes are skipped by every walk; squeezing them out costs a pass, so it waits until they
+    // are a quarter of the list and each destroy pays O(1) on average.
+    constexpr std::size_t kMinHoles = 64;
+    if (objectHoles_ >= kMinHoles && objectHoles_ * 4 >= objects_.size()) {
+        std::erase(objects_, nullptr);
+        for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->tableIndex_ = i;
+        objectHoles_ = 0;
+    }
+    if (liveHoles_ >= kMinHoles && liveHoles_ * 4 >= live_.size()) {
         std::erase(live_, nullptr);
-        std::erase(pendingStart_, nullptr);
-        liveDirty_ = false;
+        for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+        liveHoles_ = 0;
+    }
+}
+
+void Engine::RequestSetParent(Transform& child, Transform* parent, bool worldPositionStays) {
+    GameObject& c = child.gameObject();
+    if (c.destroying_) {
+        log_.Warning("SetParent refused: '" + c.name + "' is being destroyed");
+        return;
+    }
+    if (parent && parent->gameObject().destroying_) {
+        log_.Warning("SetParent refused: '" + c.name + "' cannot go under '" + parent->gameObject().name +
+                     "', which is being destroyed");
+        return;
+    }
+    if (lock_ > 0) {
+        reparents_.push_back({Ref<GameObject>(&c), Ref<GameObject>(parent ? &parent->gameObject() : nullptr),
+                              parent == nullptr, worldPositionStays});
+        return;
+    }
+    child.ApplyParent(parent, worldPositionStays);
+}
+
+void Engine::Unlock() {
+    if (--lock_ > 0) return;
+    while (!reparents_.empty()) {
+        for (const Reparent& r : std::exchange(reparents_, {})) {
+            GameObject* child = r.child.get();
+            GameObject* parent = r.parent.get();
+            if (!child) continue;
+            if (!r.toRoot && !parent) {
+                log_.Warning("SetParent of '" + child->name + "' dropped: its new parent was destroyed first");
+                continue;
+            }
+            RequestSetParent(child->transform_, parent ? &parent->transform_ : nullptr, r.worldPositionStays);
+        }
     }
 }
 
@@ -394,26 +507,26 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 
 GameObject* Engine::Find(std::string_view name) const {
     for (const auto& o : objects_)
-        if (o->name == name && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) return o.get();
+        if (o && o->name == name && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) return o.get();
     return nullptr;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     for (const auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) return o.get();
+        if (o && o->tag == tag && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) return o.get();
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
-        if (o->tag == tag && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) out.push_back(o.get());
+        if (o && o->tag == tag && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) out.push_back(o.get());
     return out;
 }
 
 Component* Engine::FindComponentByName(std::string_view typeName, bool includeInactive) const {
     for (const auto& o : objects_) {
-        if (o->destroying_ || o->staged_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        if (!o || o->destroying_ || o->staged_ || (!includeInactive && !o->activeInHierarchy_)) continue;
         if (Component* c = o->GetComponentByName(typeName)) return c;
     }
     return nullptr;
@@ -422,7 +535,7 @@ Component* Engine::FindComponentByName(std::string_view typeName, bool includeIn
 std::vector<GameObject*> Engine::RootObjects() const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
-        if (!o->transform_.parent() && !o->destroying_) out.push_back(o.get());
+        if (o && !o->transform_.parent() && !o->destroying_) out.push_back(o.get());
     return out;
 }
 
@@ -451,7 +564,7 @@ void Engine::ApplySceneLoad() {
         return;
     }
     for (auto& o : objects_)
-        if (!o->transform_.parent() && !o->persistent_) MarkDestroy(*o);
+        if (o && !o->transform_.parent() && !o->persistent_) MarkDestroy(*o);
     FlushDestroyed();
     fixedAccumulator_ = 0;
     scene_ = Scene{name, content_->BuildIndexOf(name)};

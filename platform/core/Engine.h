@@ -15,12 +15,12 @@
 #include "platform/native/NativeHost.h"
 #include "platform/store/KeyValueStore.h"
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <variant>
@@ -42,6 +42,19 @@ enum class FramePhase {
     AfterUpdate,     ///< after Update, before delayed calls and coroutines (tweens)
     EndOfFrame,      ///< after the GUI passes, before destroys and scene loads (audio)
 };
+
+/// Where a system runs within its phase: lower first. The order is declared here, not by which
+/// service the game happened to touch first.
+namespace SystemOrder {
+inline constexpr int kPhysics = 100;        // AfterFixedStep
+inline constexpr int kAnimation = 100;      // AfterUpdate: poses first, so tweens may override them
+inline constexpr int kTweens = 200;         // AfterUpdate
+inline constexpr int kGuiBegin = 300;       // AfterUpdate: opens the pass the GUI callbacks fill
+inline constexpr int kGuiFinish = 100;      // EndOfFrame: closes the pass before hosts read it
+inline constexpr int kAudio = 200;          // EndOfFrame
+inline constexpr int kInput = 300;          // EndOfFrame: per-frame key edges end after every reader
+inline constexpr int kHost = 1000;          // EndOfFrame: the window draws what the frame made
+}  // namespace SystemOrder
 
 /// Objects on this layer are the UI's (the layer UI content is built on); timings count them apart.
 inline constexpr int kUILayer = 5;
@@ -77,7 +90,9 @@ public:
     Engine& operator=(const Engine&) = delete;
     ~Engine();
 
-    /// The engine whose frame is running, or the latest one created on this thread.
+    /// The engine whose frame is running, or the latest one created on this thread. Only the
+    /// game's static `Instance` accessors need it; with no engine it stops the program with a
+    /// message instead of handing out a null reference.
     static Engine& Current();
     static Engine* CurrentOrNull();
     void MakeCurrent();
@@ -110,7 +125,7 @@ public:
     std::vector<GameObject*> RootObjects() const;
     /// The first live component whose registered type (or a base type) is named `typeName`.
     Component* FindComponentByName(std::string_view typeName, bool includeInactive = false) const;
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objectCount_; }
 
     // Scenes
     /// Replaces the current scene at the end of the frame.
@@ -150,16 +165,38 @@ public:
     }
 
     /// A plain game service with one instance per engine (no scene object), made on first use
-    /// and destroyed with the engine after every object.
+    /// and destroyed with the engine after every object. A service that works on its engine
+    /// is built with it (`T(Engine&)`); plain state needs no engine.
     template <class T>
     T& Service() {
         auto& slot = services_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
+        if (!slot) {
+            if constexpr (std::is_constructible_v<T, Engine&>)
+                slot = std::make_shared<T>(*this);
+            else
+                slot = std::make_shared<T>();
+        }
         return *std::static_pointer_cast<T>(slot);
     }
 
-    /// Runs `step` at `phase` of every frame, in the order systems were added.
-    void AddSystem(FramePhase phase, std::function<void(Engine&)> step);
+    /// Runs `step` at `phase` of every frame, ordered by `order` (SystemOrder) and, among equal
+    /// orders, by when it was added. A system added while its phase runs joins the next time.
+    void AddSystem(FramePhase phase, int order, std::string name, std::function<void(Engine&)> step);
+    /// The systems' names in the order they run, phase by phase.
+    std::vector<std::string> SystemNames() const;
+
+    /// True while the engine runs destroy or activation callbacks: structural changes that
+    /// would be half-done (reparenting) wait until the callbacks return.
+    bool locked() const { return lock_ > 0; }
+    /// Reparents now, or after the callbacks that are running; refuses a dying object or parent.
+    void RequestSetParent(Transform& child, Transform* parent, bool worldPositionStays);
+    struct Lock {
+        explicit Lock(Engine& e) : engine(e) { ++engine.lock_; }
+        ~Lock() { engine.Unlock(); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        Engine& engine;
+    };
 
     /// Called by GameObject when components or active flags change.
     void Register(Component& c);
@@ -178,6 +215,9 @@ private:
     void MarkDestroy(GameObject& object);
     void CallOnEnable(Component& c);
     void CallOnDisable(Component& c);
+    void DestroyCallbacks(Component& c);
+    void Unlock();
+    void CompactTables();
 
     Time time_;
     Log log_;
@@ -191,9 +231,14 @@ private:
     std::unique_ptr<Audio> audio_;
     Scheduler scheduler_;
 
+    // Objects and components in creation order; a destroyed one leaves a null hole (its index
+    // is stored in it, so removal is O(1)) and holes are compacted once they are many.
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> live_;  // dispatch order = creation order; null after destroy
-    std::vector<Component*> pendingStart_;
+    std::vector<Component*> live_;  // dispatch order = creation order
+    std::size_t objectCount_ = 0;
+    std::size_t objectHoles_ = 0;
+    std::size_t liveHoles_ = 0;
+    std::vector<Ref<Component>> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     struct DelayedDestroy {
@@ -201,16 +246,33 @@ private:
         float at;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
-    bool liveDirty_ = false;
+    int lock_ = 0;
+    struct Reparent {
+        Ref<GameObject> child;
+        Ref<GameObject> parent;  // null handle with `toRoot`: to the top of the scene
+        bool toRoot;
+        bool worldPositionStays;
+    };
+    std::vector<Reparent> reparents_;
 
     Scene scene_;
     std::optional<std::variant<std::string, int>> pendingScene_;
     float fixedAccumulator_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> singletons_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::deque<std::pair<FramePhase, std::function<void(Engine&)>>>
-        systems_;  // stable while one adds another
+    struct System {
+        FramePhase phase;
+        int order;
+        std::uint64_t seq;
+        std::string name;
+        std::function<void(Engine&)> step;
+    };
+    std::vector<System> systems_;  // sorted by phase, order, seq
+    std::vector<System> addedSystems_;
+    std::uint64_t systemSeq_ = 0;
+    int runningSystems_ = 0;
     void RunSystems(FramePhase phase);
+    void MergeAddedSystems();
     bool profiling_ = false;
     FrameTimings timings_;
 };
@@ -218,7 +280,7 @@ private:
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     for (const auto& o : objects_) {
-        if (o->destroying() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (!o || o->destroying() || (!includeInactive && !o->activeInHierarchy())) continue;
         if (T* t = o->GetComponent<T>()) return t;
     }
     return nullptr;
@@ -228,7 +290,7 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (const auto& o : objects_) {
-        if (o->destroying() || (!includeInactive && !o->activeInHierarchy())) continue;
+        if (!o || o->destroying() || (!includeInactive && !o->activeInHierarchy())) continue;
         for (T* t : o->GetComponents<T>()) out.push_back(t);
     }
     return out;

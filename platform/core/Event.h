@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace vm {
@@ -17,7 +16,7 @@ public:
     using Id = std::uint64_t;
 
     Id Subscribe(const Object& owner, std::function<void(Args...)> fn) {
-        listeners_.push_back({++nextId_, owner.LifeToken(), std::move(fn)});
+        listeners_.push_back({++nextId_, owner.handle(), std::move(fn)});
         return nextId_;
     }
     void Unsubscribe(Id id) {
@@ -25,17 +24,17 @@ public:
     }
 
     void Raise(Args... args) {
-        std::erase_if(listeners_, [](const Listener& l) { return l.owner.expired(); });
+        std::erase_if(listeners_, [](const Listener& l) { return !Object::Alive(l.owner); });
         const auto snapshot = listeners_;  // listeners may subscribe or leave while we call
         for (const auto& l : snapshot)
-            if (!l.owner.expired()) l.fn(args...);
+            if (Object::Alive(l.owner)) l.fn(args...);
     }
     std::size_t size() const { return listeners_.size(); }
 
 private:
     struct Listener {
         Id id;
-        std::weak_ptr<const void> owner;
+        Handle owner;
         std::function<void(Args...)> fn;
     };
     std::vector<Listener> listeners_;

@@ -12,11 +12,14 @@
 
 #include <charconv>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 namespace vm {
+
+struct AudioClip;
 
 /// What a field reader may ask of the loader: links resolve after the whole file is built.
 class FieldContext {
@@ -29,6 +32,8 @@ public:
     virtual Picture LoadPicture(const std::string& path) = 0;
     /// A resource file's JSON ("Materials/Ginger"); null when missing.
     virtual const nlohmann::json* LoadJson(const std::string& path) = 0;
+    /// A sound clip by name; null (logged where it is looked up) when missing or out of reach.
+    virtual std::shared_ptr<const AudioClip> LoadClip(const std::string&) { return nullptr; }
 };
 
 // FieldTraits<T> (declared with the registry) is specialised below for each bindable field type.

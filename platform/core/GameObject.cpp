@@ -10,9 +10,15 @@ GameObject::GameObject(Engine& engine, std::string name)
 GameObject::~GameObject() = default;
 
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    if (destroying_) {
+        // Its Awake would run on an object that is already going, and the engine may be walking
+        // this very list in the object's destroy callbacks.
+        engine_.log().Warning("AddComponent " + component->Type().name + " refused: '" + name +
+                              "' is being destroyed");
+        return nullptr;
+    }
     Component* c = component.get();
     c->owner_ = this;
-    c->destroying_ = destroying_;
     components_.push_back(std::move(component));
     ++componentsVersion_;
     engine_.Register(*c);
@@ -22,12 +28,13 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
     activeSelf_ = value;
-    const Transform* parent = transform_.parent();
-    RefreshActive(parent ? parent->gameObject().activeInHierarchy_ : true);
+    OnParentChanged();
 }
 
 void GameObject::OnParentChanged() {
     const Transform* parent = transform_.parent();
+    // Callbacks that reparent while the tree is walked wait until the walk is over.
+    Engine::Lock lock(engine_);
     RefreshActive(parent ? parent->gameObject().activeInHierarchy_ : true);
 }
 

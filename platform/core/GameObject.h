@@ -71,6 +71,7 @@ private:
     Engine& engine_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::size_t tableIndex_ = 0;  // slot in the engine's object list
     std::uint32_t componentsVersion_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -1,24 +1,32 @@
 // Identity of engine objects (game objects and components) and the weak handles that refer to
-// them. A handle reads as null once its target has been destroyed, so nothing dangles.
+// them. Every object holds a slot in one table; a handle reads as null once its target has been
+// destroyed, so nothing dangles. Objects are made and destroyed on the game thread only.
 #pragma once
 
-#include <memory>
+#include "platform/core/Handle.h"
+
 #include <type_traits>
 
 namespace vm {
 
+class Object;
+
+/// The table of live objects: a slot per object, freed (with a new generation) when it goes.
+SlotMap<Object*>& ObjectTable();
+
 class Object {
 public:
-    Object() : life_(std::make_shared<char>(0)) {}
+    Object() : handle_(ObjectTable().Insert(this)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() = default;
+    virtual ~Object() { ObjectTable().Erase(handle_); }
 
-    /// The token a weak handle watches; it expires with the object.
-    std::weak_ptr<const void> LifeToken() const { return life_; }
+    /// This object's handle; it reads as dead once the object is gone.
+    Handle handle() const { return handle_; }
+    static bool Alive(Handle h) { return ObjectTable().Contains(h); }
 
 private:
-    std::shared_ptr<const void> life_;
+    Handle handle_;
 };
 
 /// Weak handle to a game object or component.
@@ -28,21 +36,22 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target) {
-        if (target) life_ = static_cast<const Object*>(target)->LifeToken();
+        if (target) handle_ = static_cast<const Object*>(target)->handle();
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(other.get()) {}
 
-    T* get() const { return ptr_ && !life_.expired() ? ptr_ : nullptr; }
+    T* get() const { return ptr_ && Object::Alive(handle_) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
+    Handle handle() const { return handle_; }
 
 private:
     T* ptr_ = nullptr;
-    std::weak_ptr<const void> life_;
+    Handle handle_;
 };
 
 }  // namespace vm

@@ -10,52 +10,90 @@
 namespace vm {
 
 Scheduler::~Scheduler() {
-    for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
+    for (Handle id : routineOrder_)
+        if (Routine* r = routines_.Get(id); r && r->handle) r->handle.destroy();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Delayed calls
+
 void Scheduler::Invoke(Component& target, const OperationInfo& op, double due, double repeat) {
-    calls_.emplace(std::make_pair(due, ++callSeq_), Call{Ref<Component>(&target), &target, &op, repeat});
+    Schedule({due, ++callSeq_}, Call{Ref<Component>(&target), &op, repeat});
+}
+
+void Scheduler::Schedule(const CallKey& key, Call call) {
+    callsByTarget_[call.target.handle()].push_back(key);
+    calls_.emplace(key, std::move(call));
+}
+
+void Scheduler::Unindex(Handle target, const CallKey& key) {
+    const auto it = callsByTarget_.find(target);
+    if (it == callsByTarget_.end()) return;
+    std::erase(it->second, key);
+    if (it->second.empty()) callsByTarget_.erase(it);
 }
 
 void Scheduler::Cancel(const Component& target, std::string_view op) {
+    const auto it = callsByTarget_.find(target.handle());
+    if (it == callsByTarget_.end()) return;
     ++cancels_;
-    std::erase_if(calls_, [&](const auto& kv) {
-        return kv.second.key == &target && (op.empty() || kv.second.op->name == op);
+    std::erase_if(it->second, [&](const CallKey& key) {
+        const auto call = calls_.find(key);
+        if (call == calls_.end()) return true;
+        if (!op.empty() && call->second.op->name != op) return false;
+        calls_.erase(call);
+        return true;
     });
+    if (it->second.empty()) callsByTarget_.erase(it);
 }
 
 bool Scheduler::IsInvoking(const Component& target, std::string_view op) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const auto& kv) {
-        return kv.second.key == &target && kv.second.target && (op.empty() || kv.second.op->name == op);
+    const auto it = callsByTarget_.find(target.handle());
+    if (it == callsByTarget_.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(), [&](const CallKey& key) {
+        const auto call = calls_.find(key);
+        return call != calls_.end() && call->second.target && (op.empty() || call->second.op->name == op);
     });
 }
+
+// ---------------------------------------------------------------------------------------------
+// Coroutines
 
 CoroutineId Scheduler::Start(Component& owner, Coroutine routine, const Time& time) {
     Coroutine::Handle h = routine.Release();
     if (!h) return 0;
-    Routine r{++nextRoutine_, Ref<Component>(&owner), &owner, h};
-    if (!Resume(r, time)) {
+    const Handle id = routines_.Insert(Routine{Ref<Component>(&owner), h});
+    // Resumed from a copy: the routine may start others, which moves the table.
+    Routine local = *routines_.Get(id);
+    const bool alive = Resume(local, id, time);
+    Routine& r = *routines_.Get(id);
+    r.armedFrame = local.armedFrame;
+    if (!alive || r.stopped) {
         h.destroy();
-        return r.id;
+        routines_.Erase(id);
+        return id.Packed();
     }
-    routines_.push_back(std::move(r));
-    return routines_.back().id;
+    routineOrder_.push_back(id);
+    routinesByOwner_[owner.handle()].push_back(id);
+    return id.Packed();
 }
 
 void Scheduler::Stop(CoroutineId id) {
-    for (auto& r : routines_)
-        if (r.id == id) r.stopped = true;
+    if (Routine* r = routines_.Get(Handle::Unpack(id))) r->stopped = true;
 }
 
 void Scheduler::StopAll(const Component& owner) {
-    for (auto& r : routines_)
-        if (r.key == &owner) r.stopped = true;
+    const auto it = routinesByOwner_.find(owner.handle());
+    if (it == routinesByOwner_.end()) return;
+    for (Handle id : it->second)
+        if (Routine* r = routines_.Get(id)) r->stopped = true;
 }
 
 std::size_t Scheduler::runningCoroutines() const {
-    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                                  [](const Routine& r) { return !r.stopped && r.owner; }));
+    return static_cast<std::size_t>(std::count_if(routineOrder_.begin(), routineOrder_.end(), [&](Handle id) {
+        const Routine* r = routines_.Get(id);
+        return r && !r->stopped && r->owner;
+    }));
 }
 
 void Scheduler::Arm(Routine& r, const Time& time) {
@@ -67,9 +105,9 @@ void Scheduler::Arm(Routine& r, const Time& time) {
     w.armed = true;
 }
 
-bool Scheduler::Resume(Routine& r, const Time& time) {
-    const CoroutineId outer = running_;
-    running_ = r.id;
+bool Scheduler::Resume(Routine& r, Handle id, const Time& time) {
+    const Handle outer = running_;
+    running_ = id;
     r.handle.resume();
     running_ = outer;
     if (r.handle.done()) {
@@ -81,6 +119,21 @@ bool Scheduler::Resume(Routine& r, const Time& time) {
     return true;
 }
 
+void Scheduler::Retire(Handle id) {
+    Routine* r = routines_.Get(id);
+    if (!r) return;
+    if (r->handle) r->handle.destroy();
+    const auto it = routinesByOwner_.find(r->owner.handle());
+    if (it != routinesByOwner_.end()) {
+        std::erase(it->second, id);
+        if (it->second.empty()) routinesByOwner_.erase(it);
+    }
+    routines_.Erase(id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The phase after Update
+
 void Scheduler::Run(const Time& time) {
     // Delayed calls in due order; a call scheduled during this phase (a repeat included) waits for
     // the next frame, so each call runs at most once per frame.
@@ -91,14 +144,15 @@ void Scheduler::Run(const Time& time) {
             ++it;
             continue;
         }
-        const auto key = it->first;
+        const CallKey key = it->first;
         Call call = std::move(it->second);
         it = calls_.erase(it);
+        Unindex(call.target.handle(), key);
         Component* target = call.target.get();
         if (!target || target->destroying()) continue;
         // The next due time counts from this one, not from now, so a late frame does not slow
         // the rate down.
-        if (call.repeat > 0) calls_.emplace(std::make_pair(key.first + call.repeat, ++callSeq_), call);
+        if (call.repeat > 0) Schedule({key.first + call.repeat, ++callSeq_}, call);
         const std::uint64_t cancels = cancels_;
         call.op->call(*target, {});
         // Calls added meanwhile leave `it` valid; a cancel may not. Everything before `key` is
@@ -106,21 +160,22 @@ void Scheduler::Run(const Time& time) {
         if (cancels != cancels_) it = calls_.upper_bound(key);
     }
 
-    // Routines: index loop, since a resumed routine may start others.
-    const std::size_t count = routines_.size();
+    // Routines in start order; index loop, since a resumed routine may start others.
+    const std::size_t count = routineOrder_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Routine& r = routines_[i];
-        if (r.stopped || !r.handle) continue;
-        Component* owner = r.owner.get();
+        const Handle id = routineOrder_[i];
+        Routine* r = routines_.Get(id);
+        if (!r || r->stopped || !r->handle) continue;
+        Component* owner = r->owner.get();
         if (!owner || owner->destroying()) {
-            r.stopped = true;
+            r->stopped = true;
             continue;
         }
-        const auto& w = r.handle.promise().wait;
+        const auto& w = r->handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
             case CoroutineWait::Kind::NextFrame:
-                ready = time.frameCount > r.armedFrame;
+                ready = time.frameCount > r->armedFrame;
                 break;
             case CoroutineWait::Kind::GameSeconds:
                 ready = time.time >= w.until;
@@ -133,18 +188,18 @@ void Scheduler::Run(const Time& time) {
                 break;
         }
         if (!ready) continue;
-        Routine copy = r;  // resuming may grow routines_
-        const bool alive = Resume(copy, time);
-        Routine& back = routines_[i];
-        back.armedFrame = copy.armedFrame;
+        Routine local = *r;  // resuming may grow the table
+        const bool alive = Resume(local, id, time);
+        Routine& back = *routines_.Get(id);
+        back.armedFrame = local.armedFrame;
         if (!alive) back.stopped = true;
     }
-    for (auto& r : routines_)
-        if (r.stopped && r.handle) {
-            r.handle.destroy();
-            r.handle = {};
-        }
-    std::erase_if(routines_, [](const Routine& r) { return !r.handle; });
+    std::erase_if(routineOrder_, [this](Handle id) {
+        const Routine* r = routines_.Get(id);
+        if (r && !r->stopped) return false;
+        Retire(id);
+        return true;
+    });
 }
 
 }  // namespace vm

@@ -1,13 +1,17 @@
 // Delayed calls by name and coroutines of one engine; both run in the phase after Update.
+// Both are indexed by their component, so cancelling or stopping costs what that component has,
+// not what the whole scene has.
 #pragma once
 
 #include "platform/core/Coroutine.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,7 +35,8 @@ public:
     bool IsInvoking(const Component& target, std::string_view op) const;
     std::size_t pendingCalls() const { return calls_.size(); }
 
-    /// Runs the routine at once up to its first wait, then from the coroutine phase.
+    /// Runs the routine at once up to its first wait, then from the coroutine phase. The id is
+    /// a handle: stopping it later costs O(1), and a finished routine's id never names another.
     CoroutineId Start(Component& owner, Coroutine routine, const Time& time);
     void Stop(CoroutineId id);
     void StopAll(const Component& owner);
@@ -41,30 +46,34 @@ public:
     void Run(const Time& time);
 
 private:
+    using CallKey = std::pair<double, std::uint64_t>;  // due time, then order of scheduling
     struct Call {
         Ref<Component> target;
-        const Component* key;  // identity for cancelling, never dereferenced
         const OperationInfo* op;
         double repeat;
     };
     struct Routine {
-        CoroutineId id;
         Ref<Component> owner;
-        const Component* key;
         Coroutine::Handle handle;
         std::uint64_t armedFrame = 0;
         bool stopped = false;
     };
 
-    bool Resume(Routine& r, const Time& time);  // false when the routine has ended
+    bool Resume(Routine& r, Handle id, const Time& time);  // false when the routine has ended
     void Arm(Routine& r, const Time& time);
+    void Schedule(const CallKey& key, Call call);
+    void Unindex(Handle target, const CallKey& key);
+    void Retire(Handle id);
 
-    std::map<std::pair<double, std::uint64_t>, Call> calls_;
+    std::map<CallKey, Call> calls_;
+    std::unordered_map<Handle, std::vector<CallKey>, HandleHash> callsByTarget_;
     std::uint64_t callSeq_ = 0;
     std::uint64_t cancels_ = 0;  // bumped by every Cancel, so Run knows when to re-find its place
-    std::vector<Routine> routines_;
-    CoroutineId nextRoutine_ = 0;
-    CoroutineId running_ = 0;
+
+    SlotMap<Routine> routines_;
+    std::vector<Handle> routineOrder_;  // start order, which is resume order
+    std::unordered_map<Handle, std::vector<Handle>, HandleHash> routinesByOwner_;
+    Handle running_;
 };
 
 }  // namespace vm

@@ -24,7 +24,9 @@ public:
     /// Direct child by name, or a "/"-separated path of names below this transform.
     Transform* Find(std::string_view path) const;
 
-    /// Reparents, keeping the world pose when `worldPositionStays`.
+    /// Reparents, keeping the world pose when `worldPositionStays`. Inside the engine's destroy
+    /// or activation callbacks the change waits until they return; a dying object or parent is
+    /// refused with a log line.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
@@ -58,6 +60,7 @@ private:
     friend class GameObject;
     friend class Engine;
     void Detach();
+    void ApplyParent(Transform* parent, bool worldPositionStays);
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

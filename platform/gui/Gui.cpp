@@ -99,21 +99,19 @@ struct Gui::Node {
     bool alwaysVertical = false;
 };
 
-Gui::Gui() : skin_(GuiSkin::Default()) {}
+Gui::Gui(Engine& engine) : engine_(&engine), skin_(GuiSkin::Default()) {
+    // The list is cleared even in frames where no component draws, so hosts never paint stale controls.
+    engine.AddSystem(FramePhase::AfterUpdate, SystemOrder::kGuiBegin, "gui begin", [this](Engine&) { Ensure(); });
+    engine.AddSystem(FramePhase::EndOfFrame, SystemOrder::kGuiFinish, "gui finish",
+                     [this](Engine&) { FinishPass(); });
+}
+
+Gui::~Gui() = default;
 
 Gui& Gui::Of(Engine& engine) {
     Gui& gui = engine.Service<Gui>();
-    gui.Attach(engine);
     gui.Ensure();  // reached first inside a GUI pass, the pass begins before the caller sets state
     return gui;
-}
-
-void Gui::Attach(Engine& engine) {
-    if (engine_) return;
-    engine_ = &engine;
-    // The list is cleared even in frames where no component draws, so hosts never paint stale controls.
-    engine.AddSystem(FramePhase::AfterUpdate, [this](Engine&) { Ensure(); });
-    engine.AddSystem(FramePhase::EndOfFrame, [this](Engine&) { FinishPass(); });
 }
 
 void Gui::SetSkin(const GuiSkin& skin) {

@@ -64,7 +64,8 @@ class Gui {
 public:
     static Gui& Of(Engine& engine);
 
-    Gui();
+    explicit Gui(Engine& engine);
+    ~Gui();
     Gui(const Gui&) = delete;
     Gui& operator=(const Gui&) = delete;
 
@@ -153,7 +154,6 @@ private:
         glm::vec2 content{0.0f};
     };
 
-    void Attach(Engine& engine);
     void Ensure();
     void BeginPass();
     void FinishPass();

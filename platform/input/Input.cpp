@@ -27,7 +27,9 @@ float Approach(float value, float target, float step) {
 
 }  // namespace
 
-Input::Input() {
+Input::Input(Engine& engine) : engine_(&engine) {
+    integratedAt_ = engine.time().unscaledTime;
+    engine.AddSystem(FramePhase::EndOfFrame, SystemOrder::kInput, "input", [this](Engine&) { EndFrame(); });
     axes_.push_back({InputAxis{.name = "Horizontal",
                                .negative = {KeyCode::A, KeyCode::LeftArrow},
                                .positive = {KeyCode::D, KeyCode::RightArrow}}});
@@ -36,26 +38,7 @@ Input::Input() {
                                .positive = {KeyCode::W, KeyCode::UpArrow}}});
 }
 
-Input& Input::Of(Engine& engine) {
-    Input& input = engine.Service<Input>();
-    input.Attach(engine);
-    return input;
-}
-
-void Input::Attach(Engine& engine) {
-    if (engine_) return;
-    engine_ = &engine;
-    integratedAt_ = engine.time().unscaledTime;
-    engine.AddSystem(FramePhase::EndOfFrame, [this](Engine&) { EndFrame(); });
-}
-
-void Input::Ready() {
-    if (engine_) return;
-    // Reached as engine.Service<Input>() the service does not know its engine: the current one is
-    // it unless another engine was made or run since.
-    Engine* current = Engine::CurrentOrNull();
-    if (current && &current->Service<Input>() == this) Attach(*current);
-}
+Input& Input::Of(Engine& engine) { return engine.Service<Input>(); }
 
 void Input::WarnOnce(const std::string& key, const std::string& line) const {
     if (!warned_.insert(key).second) return;
@@ -66,7 +49,6 @@ void Input::WarnOnce(const std::string& key, const std::string& line) const {
 // Frames
 
 void Input::BeginFrame() {
-    Ready();
     if (rolled_) {
         rolled_ = false;
         return;
@@ -124,7 +106,6 @@ bool Input::anyKeyDown() const {
 }
 
 void Input::KeyDown(KeyCode key) {
-    Ready();
     if (Index(key) == 0 || held_[Index(key)]) return;
     Integrate();  // the time before the press moved the axes with the keys held then
     held_[Index(key)] = true;
@@ -132,7 +113,6 @@ void Input::KeyDown(KeyCode key) {
 }
 
 void Input::KeyUp(KeyCode key) {
-    Ready();
     if (Index(key) == 0 || !held_[Index(key)]) return;
     Integrate();
     held_[Index(key)] = false;
@@ -140,7 +120,6 @@ void Input::KeyUp(KeyCode key) {
 }
 
 void Input::TextInput(std::string_view utf8) {
-    Ready();
     for (const char c : utf8)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) typed_ += c;
 }
@@ -187,7 +166,6 @@ void Input::Integrate() {
 }
 
 float Input::GetAxis(std::string_view axis) {
-    Ready();
     Integrate();
     const AxisRun* a = FindAxis(axis);
     return a ? a->value : 0.0f;
@@ -267,12 +245,10 @@ void Input::PointerMove(glm::vec2 position) {
 }
 
 void Input::TouchDown(int fingerId, glm::vec2 position) {
-    Ready();
     Begin(fingerId, position, false);
 }
 
 void Input::TouchMove(int fingerId, glm::vec2 position) {
-    Ready();
     TouchRecord* r = Live(fingerId);
     if (!r) return;  // a move of a finger we never saw go down
     r->touch.deltaPosition += position - r->touch.position;
@@ -284,7 +260,6 @@ void Input::TouchMove(int fingerId, glm::vec2 position) {
 }
 
 void Input::TouchUp(int fingerId, glm::vec2 position) {
-    Ready();
     if (!Live(fingerId)) return;
     End(fingerId, position, TouchPhase::Ended);
     if (fingerId != pointerFinger_) return;
@@ -296,7 +271,6 @@ void Input::TouchUp(int fingerId, glm::vec2 position) {
 }
 
 void Input::TouchCancel(int fingerId) {
-    Ready();
     TouchRecord* r = Live(fingerId);
     if (!r) return;
     const glm::vec2 at = r->touch.position;
@@ -321,7 +295,6 @@ bool Input::GetMouseButtonUp(int button) const {
 }
 
 void Input::MouseMove(glm::vec2 position) {
-    Ready();
     mousePosition_ = position;
     TouchRecord* r = Live(kMouseFinger);
     if (r && r->fromMouse) {
@@ -332,7 +305,6 @@ void Input::MouseMove(glm::vec2 position) {
 }
 
 void Input::MouseDown(int button, glm::vec2 position) {
-    Ready();
     if (button < 0 || button >= kMouseButtons) return;
     const auto b = static_cast<std::size_t>(button);
     mousePosition_ = position;
@@ -343,7 +315,6 @@ void Input::MouseDown(int button, glm::vec2 position) {
 }
 
 void Input::MouseUp(int button, glm::vec2 position) {
-    Ready();
     if (button < 0 || button >= kMouseButtons) return;
     const auto b = static_cast<std::size_t>(button);
     mousePosition_ = position;

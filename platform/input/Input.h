@@ -53,7 +53,7 @@ class Input {
 public:
     static Input& Of(Engine& engine);
 
-    Input();
+    explicit Input(Engine& engine);
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
@@ -132,8 +132,6 @@ private:
     static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
     static constexpr int kMouseButtons = 3;
 
-    void Attach(Engine& engine);
-    void Ready();
     void EndFrame();
     void Integrate();
     float Raw(const InputAxis& axis) const;

@@ -11,22 +11,15 @@
 
 namespace vm {
 
-Physics::Physics() : world_(std::make_unique<PhysicsWorld>()) {}
+Physics::Physics(Engine& engine) : world_(std::make_unique<PhysicsWorld>()), engine_(&engine) {
+    world_->SetEngine(&engine);
+    engine.AddSystem(FramePhase::AfterFixedStep, SystemOrder::kPhysics, "physics",
+                     [this](Engine& e) { Simulate(e.time().fixedDeltaTime); });
+}
 
 Physics::~Physics() = default;
 
-Physics& Physics::Of(Engine& engine) {
-    Physics& physics = engine.Service<Physics>();
-    physics.Attach(engine);
-    return physics;
-}
-
-void Physics::Attach(Engine& engine) {
-    if (engine_) return;
-    engine_ = &engine;
-    world_->SetEngine(&engine);
-    engine.AddSystem(FramePhase::AfterFixedStep, [this](Engine& e) { Simulate(e.time().fixedDeltaTime); });
-}
+Physics& Physics::Of(Engine& engine) { return engine.Service<Physics>(); }
 
 glm::vec3 Physics::gravity() const { return world_->gravity(); }
 void Physics::SetGravity(const glm::vec3& gravity) { world_->SetGravity(gravity); }

@@ -43,7 +43,7 @@ class Rigidbody;
 /// put them; after SetAutoSyncTransforms(true) every query syncs first.
 class Physics {
 public:
-    Physics();
+    explicit Physics(Engine& engine);
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
     ~Physics();
@@ -91,8 +91,6 @@ public:
     PhysicsWorld& world() { return *world_; }
 
 private:
-    void Attach(Engine& engine);
-
     std::unique_ptr<PhysicsWorld> world_;
     Engine* engine_ = nullptr;
     std::uint64_t lastColliderId_ = 0;

@@ -27,12 +27,11 @@ constexpr int kMaxLoopIndex = std::numeric_limits<int>::max() - 1;
 TweenRef::TweenRef(const Tween& tween)
     : owner_(&tween.owner_),
       ownerLife_(tween.owner_.life_),
-      slot_(tween.slot_),
-      generation_(tween.owner_.slots_[tween.slot_].generation) {}
+      handle_(tween.handle_) {}
 
 Tween* TweenRef::get() const {
     if (!owner_ || ownerLife_.expired()) return nullptr;
-    return owner_->Resolve(slot_, generation_);
+    return owner_->Resolve(handle_);
 }
 
 void TweenRef::Kill(bool complete) const {
@@ -84,7 +83,7 @@ Tween& Tween::SetUpdate(bool ignoreTimeScale) {
 
 Tween& Tween::SetTarget(const Object& target) {
     targetId_ = &target;
-    targetLife_ = target.LifeToken();
+    targetLife_ = target.handle();
     return *this;
 }
 

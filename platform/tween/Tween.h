@@ -2,6 +2,7 @@
 // callbacks, the timing of delay and loops, killing; and TweenRef, the weak handle to a tween.
 #pragma once
 
+#include "platform/core/Object.h"
 #include "platform/tween/Ease.h"
 
 #include <cstdint>
@@ -37,8 +38,7 @@ public:
 private:
     Tweens* owner_ = nullptr;
     std::weak_ptr<const void> ownerLife_;
-    std::uint32_t slot_ = 0;
-    std::uint32_t generation_ = 0;
+    Handle handle_;
 };
 
 /// A running animation owned by the Tweens service of its engine. Made by `Tweens::To`, the
@@ -135,7 +135,7 @@ protected:
     void Goto(double t, Mode mode);
     /// Killed itself or inside a sequence that was killed.
     bool Dead() const;
-    bool TargetAlive() const { return !targetId_ || !targetLife_.expired(); }
+    bool TargetAlive() const { return !targetId_ || Object::Alive(targetLife_); }
     /// Runs a callback that may replace itself, kill this tween or start others.
     static void Fire(Callback& slot);
     void Warn(const char* what) const;
@@ -154,7 +154,7 @@ private:
     /// Timing options can no longer change: started, or inside a sequence.
     bool Locked() const { return started_ || parent_ != nullptr; }
 
-    std::uint32_t slot_ = 0;
+    Handle handle_;
     Sequence* parent_ = nullptr;  // the sequence that drives this tween; null for a root tween
 
     Ease ease_;
@@ -165,7 +165,7 @@ private:
     LoopType loopType_ = LoopType::Restart;
     bool ignoreTimeScale_ = false;
     const void* targetId_ = nullptr;
-    std::weak_ptr<const void> targetLife_;
+    Handle targetLife_;
 
     Callback onStart_;
     Callback onUpdate_;

@@ -9,69 +9,35 @@
 
 namespace vm {
 
-Tweens::Tweens() : life_(std::make_shared<char>(0)) {}
-
-Tweens::~Tweens() = default;
-
-Tweens& Tweens::Of(Engine& engine) {
-    Tweens& tweens = engine.Service<Tweens>();
-    tweens.Attach(engine);
-    return tweens;
-}
-
-void Tweens::Attach(Engine& engine) {
-    if (engine_) return;
-    engine_ = &engine;
-    engine.AddSystem(FramePhase::AfterUpdate,
+Tweens::Tweens(Engine& engine) : engine_(engine), life_(std::make_shared<char>(0)) {
+    engine.AddSystem(FramePhase::AfterUpdate, SystemOrder::kTweens, "tweens",
                      [this](Engine& e) { Update(e.time().deltaTime, e.time().unscaledDeltaTime); });
 }
 
-void Tweens::AttachToCurrent() {
-    if (engine_) return;
-    Engine* current = Engine::CurrentOrNull();
-    if (!current) return;  // not an engine's service: driven by hand
-    // Reached as engine.Service<Tweens>() the service does not know its engine; the current one
-    // is it unless another engine was made or run since. Never tick from a foreign engine.
-    if (&current->Service<Tweens>() != this) {
-        current->log().Warning(
-            "tweens made on a Tweens service of another engine will not play; "
-            "reach it through Tweens::Of(engine)");
-        return;
-    }
-    Attach(*current);
-}
+Tweens::~Tweens() = default;
+
+Tweens& Tweens::Of(Engine& engine) { return engine.Service<Tweens>(); }
 
 void Tweens::Warn(const std::string& what) const {
-    if (engine_) engine_->log().Warning("tween: " + what);
+    engine_.log().Warning("tween: " + what);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Making
 
 void Tweens::Keep(std::unique_ptr<Tween> tween) {
-    AttachToCurrent();
-    std::uint32_t slot;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    tween->slot_ = slot;
     Tween* t = tween.get();
-    slots_[slot].tween = std::move(tween);
+    t->handle_ = slots_.Insert(std::move(tween));
     (updating_ ? added_ : active_).push_back(t);
 }
 
 Sequence& Tweens::NewSequence() { return Adopt(std::make_unique<Sequence>(*this)); }
 
-Tween* Tweens::Resolve(std::uint32_t slot, std::uint32_t generation) const {
-    if (slot >= slots_.size()) return nullptr;
-    const Slot& s = slots_[slot];
+Tween* Tweens::Resolve(Handle handle) const {
+    const std::unique_ptr<Tween>* t = slots_.Get(handle);
     // A root tween is killed as it completes, so a finished tween reads dead as well.
-    if (s.generation != generation || !s.tween || s.tween->Dead()) return nullptr;
-    return s.tween.get();
+    if (!t || !*t || (*t)->Dead()) return nullptr;
+    return t->get();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -110,10 +76,7 @@ void Tweens::Free(Tween& tween) {
     if (auto* sequence = dynamic_cast<Sequence*>(&tween))
         for (const Sequence::Item& item : sequence->items_)
             if (item.tween) Free(*item.tween);
-    Slot& slot = slots_[tween.slot_];
-    ++slot.generation;
-    freeSlots_.push_back(tween.slot_);
-    slot.tween.reset();
+    slots_.Erase(tween.handle_);
 }
 
 // ---------------------------------------------------------------------------------------------

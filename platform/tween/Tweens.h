@@ -23,8 +23,8 @@ class Transform;
 template <class G>
 using GetterValue = std::remove_cvref_t<std::invoke_result_t<G&>>;
 
-/// One per engine: `Tweens::Of(engine)` or `engine.Service<Tweens>()`. The first tween made
-/// registers the step with the engine; each frame it advances game-time tweens by deltaTime and
+/// One per engine: `Tweens::Of(engine)`, built with the engine and stepped by it; each frame it
+/// advances game-time tweens by deltaTime and
 /// real-time ones (`SetUpdate(true)`) by unscaledDeltaTime.
 ///
 /// Callbacks may make or kill tweens while the step runs: new tweens join after it and play
@@ -34,7 +34,7 @@ using GetterValue = std::remove_cvref_t<std::invoke_result_t<G&>>;
 ///     Tweens::Of(engine()).ToField(*group, group->alpha, 1.0f, 0.3f).SetUpdate(true);
 class Tweens {
 public:
-    Tweens();
+    explicit Tweens(Engine& engine);
     Tweens(const Tweens&) = delete;
     Tweens& operator=(const Tweens&) = delete;
     ~Tweens();
@@ -83,21 +83,15 @@ public:
     /// Tweens and sequences alive, not counting those inside sequences.
     std::size_t ActiveCount() const;
 
-    /// One step of every tween; the engine calls it after Update. Hand-driven only for a
-    /// service that is no engine's.
+    /// One step of every tween; the engine calls it after Update.
     void Update(float deltaTime, float unscaledDeltaTime);
 
-    /// Logs through the engine's log (once registered with one).
+    /// Logs through the engine's log.
     void Warn(const std::string& what) const;
 
 private:
     friend class Tween;
     friend class TweenRef;
-
-    struct Slot {
-        std::unique_ptr<Tween> tween;
-        std::uint32_t generation = 1;
-    };
 
     template <class T>
     T& Adopt(std::unique_ptr<T> tween) {
@@ -106,18 +100,15 @@ private:
         return t;
     }
     void Keep(std::unique_ptr<Tween> tween);
-    void Attach(Engine& engine);
-    void AttachToCurrent();
-    Tween* Resolve(std::uint32_t slot, std::uint32_t generation) const;
+    Tween* Resolve(Handle handle) const;
     /// Root tweens that match, as weak handles so that callbacks run by killing are harmless.
     std::vector<TweenRef> Matching(const void* target) const;
     void Prune();
     void Free(Tween& tween);
 
-    Engine* engine_ = nullptr;
+    Engine& engine_;
     std::shared_ptr<const void> life_;  // watched by TweenRef
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> freeSlots_;
+    SlotMap<std::unique_ptr<Tween>> slots_;
     std::vector<Tween*> active_;  // root tweens in the order they were made
     std::vector<Tween*> added_;   // made during Update; join active_ after it
     bool updating_ = false;

@@ -60,13 +60,7 @@ bool IsInside(const GameObject* o, const GameObject& root) {
 
 }  // namespace
 
-EventSystem& EventSystem::Of(Engine& engine) {
-    EventSystem& system = engine.Service<EventSystem>();
-    system.engine_ = &engine;
-    return system;
-}
-
-Engine& EventSystem::engine() const { return engine_ ? *engine_ : Engine::Current(); }
+EventSystem& EventSystem::Of(Engine& engine) { return engine.Service<EventSystem>(); }
 
 PointerEventData EventSystem::Data(glm::vec2 delta) const {
     PointerEventData e;

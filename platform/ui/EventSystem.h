@@ -32,8 +32,8 @@ struct TapResult {
 /// origin at the bottom-left (a host whose y grows downwards passes height - y).
 class EventSystem {
 public:
-    /// The engine's event system, made on first use (as engine.Service<EventSystem>(), bound to
-    /// that engine). Reached through engine.Service directly it serves Engine::Current().
+    explicit EventSystem(Engine& engine) : engine_(engine) {}
+    /// The engine's event system.
     static EventSystem& Of(Engine& engine);
 
     /// The pointer is now at `position`: enters and exits as the element under it changes, and
@@ -67,13 +67,13 @@ public:
     float dragThreshold = 10;
 
 private:
-    Engine& engine() const;
+    Engine& engine() const { return engine_; }
     PointerEventData Data(glm::vec2 delta) const;
     void UpdateHover(GameObject* target, const PointerEventData& e);
     void ProcessDrag(const PointerEventData& e);
     void ResetPress();
 
-    Engine* engine_ = nullptr;
+    Engine& engine_;
     bool hasPosition_ = false;
     glm::vec2 position_{0.0f};
     Ref<GameObject> enter_;

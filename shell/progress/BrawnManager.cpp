@@ -13,8 +13,6 @@ namespace vm {
 
 namespace {
 
-KeyValueStore& Store() { return Engine::Current().store(); }
-
 /// A stamp quoted in a log line; a hand-edited store may hold anything, so keep it short.
 std::string Quoted(const std::string& stamp) {
     constexpr std::size_t kShown = 40;
@@ -23,7 +21,9 @@ std::string Quoted(const std::string& stamp) {
 
 }  // namespace
 
-BrawnManager& BrawnManager::Instance() { return Engine::Current().Service<BrawnManager>(); }
+BrawnManager& BrawnManager::Instance() { return Of(Engine::Current()); }
+BrawnManager& BrawnManager::Of(Engine& engine) { return engine.Service<BrawnManager>(); }
+KeyValueStore& BrawnManager::Store() { return engine_.store(); }
 
 int BrawnManager::Coins() {
     if (coins == 0) coins = Store().GetInt(CoinsPPName);
@@ -118,7 +118,7 @@ bool BrawnManager::RunFirstStart() {
     if (store.GetInt(kFirstStartPPName) != 0) return false;
     // The flag goes last: a run cut short is simply repeated at the next start.
     SetBrawns(BrawnsMax);
-    SetGetBrawnsTime(Clock::FormatLocal(Engine::Current().clock().Now()));
+    SetGetBrawnsTime(Clock::FormatLocal(engine_.clock().Now()));
     SetLevels(1);
     store.SetInt(kFirstStartPPName, 1);
     store.Save();
@@ -126,7 +126,7 @@ bool BrawnManager::RunFirstStart() {
 }
 
 RegenerationTick BrawnManager::TickRegeneration() {
-    Engine& engine = Engine::Current();
+    Engine& engine = engine_;
     const Clock::TimePoint now = engine.clock().Now();
     RegenerationTick tick;
 

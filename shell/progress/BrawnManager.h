@@ -8,6 +8,11 @@
 #include <string>
 
 namespace vm {
+class Engine;
+class KeyValueStore;
+}  // namespace vm
+
+namespace vm {
 
 /// What one regeneration tick tells the main menu.
 struct RegenerationTick {
@@ -24,8 +29,12 @@ struct RegenerationTick {
 /// Plain class with one instance per engine. Runs on the main thread; reads are lazy and cached.
 class BrawnManager {
 public:
+    /// Made by Engine::Service on first use, for that engine.
+    explicit BrawnManager(Engine& engine) : engine_(engine) {}
     /// The instance of the running engine, made on first use.
     static BrawnManager& Instance();
+    /// The instance of `engine`.
+    static BrawnManager& Of(Engine& engine);
 
     /// Store key that is 1 once the first-start initialisation has run.
     static constexpr const char* kFirstStartPPName = "FirstVelmoraValue";
@@ -91,6 +100,10 @@ public:
 
     /// "M:S" of the minutes and seconds components of `elapsed`, without leading zeros.
     static std::string TimerText(Clock::Duration elapsed);
+
+private:
+    KeyValueStore& Store();
+    Engine& engine_;
 };
 
 }  // namespace vm

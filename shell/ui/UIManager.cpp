@@ -8,18 +8,13 @@
 
 namespace vm {
 
-UIManager::UIManager() : engine_(Engine::CurrentOrNull()) {}
-
 UIManager& UIManager::Instance() { return Of(Engine::Current()); }
 
 UIManager& UIManager::Of(Engine& engine) {
     UIManager& manager = engine.Service<UIManager>();
-    manager.engine_ = &engine;
     manager.canvasTrans();
     return manager;
 }
-
-Engine& UIManager::engine() const { return engine_ ? *engine_ : Engine::Current(); }
 
 Transform* UIManager::canvasTrans() {
     if (!canvas_ && !canvasMissing_) {

@@ -20,8 +20,8 @@ public:
     static constexpr const char* kCanvasTemplate = "UI/Canvas";
     static constexpr const char* kTemplateFolder = "UI/";
 
-    /// Made by Engine::Service on first use; serves the engine that is current then.
-    UIManager();
+    /// Made by Engine::Service on first use, for that engine.
+    explicit UIManager(Engine& engine) : engine_(engine) {}
 
     /// The registry of the running engine; its first use builds the canvas "UI/Canvas".
     static UIManager& Instance();
@@ -56,9 +56,9 @@ public:
 
 private:
     BasePanel* Create(std::string_view type);
-    Engine& engine() const;
+    Engine& engine() const { return engine_; }
 
-    Engine* engine_ = nullptr;
+    Engine& engine_;
     Ref<GameObject> canvas_;
     bool canvasMissing_ = false;  // the template was looked for and is not there: logged once
 };

@@ -37,7 +37,7 @@ TEST(Engine, TimesAFrameByWhereItsTimeGoes) {
     hud.layer = kUILayer;
     auto* ui = hud.AddComponent<Busy>();
     auto* world = engine.CreateObject("World").AddComponent<Busy>();
-    engine.AddSystem(FramePhase::AfterFixedStep, [](Engine&) { BusyFor(kBusy); });
+    engine.AddSystem(FramePhase::AfterFixedStep, 0, "busy", [](Engine&) { BusyFor(kBusy); });
     engine.Step(0.02f);  // starts them
 
     engine.Step(0.02f);

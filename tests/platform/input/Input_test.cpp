@@ -104,7 +104,8 @@ TEST(Input, AHostThatStartsEachFrameSeesEachEdgeOnce) {
     EXPECT_EQ(seen, (std::vector<std::string>{"held down", "held", "held"}));
 
     // Without frames of the engine in between, BeginFrame alone ends the previous input frame.
-    Input loose;
+    Engine idle;
+    Input& loose = Input::Of(idle);
     loose.KeyDown(KeyCode::E);
     EXPECT_TRUE(loose.GetKeyDown(KeyCode::E));
     loose.BeginFrame();

@@ -399,3 +399,10 @@ TEST_F(BrawnManager, EachEngineHasItsOwnProgress) {
 }
 
 }  // namespace
+
+TEST_F(BrawnManager, AManagerWritesItsOwnEnginesStoreWhicheverEngineIsCurrent) {
+    Install other;  // made last, so it is the current engine
+    Progress::Of(*game.engine).SetCoins(500);
+    EXPECT_EQ(game.engine->store().GetInt("VelmoraCoins"), 500);
+    EXPECT_EQ(other.engine->store().GetInt("VelmoraCoins"), 0);
+}
