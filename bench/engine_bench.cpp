@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace vm {
@@ -80,12 +82,11 @@ void BM_SendMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_SendMessage)->ArgName("withInt")->Arg(0)->Arg(1);
 
-}  // namespace
-}  // namespace vm
-
 // Destroying 1,000 objects, each with a pending repeating call, in a scene that holds `range(0)`
-// other components. The cost per destroy should not grow with the scene.
+// other components. The time is the frame with the destroys less a frame without them, so the
+// scene's own dispatch is not counted; the cost per destroy should not grow with the scene.
 void BM_DestroyInLargeScene(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const auto others = static_cast<int>(state.range(0));
     constexpr int kDestroyed = 1000;
     Engine engine;
@@ -93,7 +94,6 @@ void BM_DestroyInLargeScene(benchmark::State& state) {
     engine.Step(kFrame);
     std::vector<GameObject*> doomed;
     for (auto _ : state) {
-        state.PauseTiming();
         doomed.clear();
         for (int i = 0; i < kDestroyed; ++i) {
             GameObject& o = engine.CreateObject("Doomed");
@@ -101,11 +101,19 @@ void BM_DestroyInLargeScene(benchmark::State& state) {
             doomed.push_back(&o);
         }
         engine.Step(kFrame);
-        state.ResumeTiming();
+        const auto start = Clock::now();
         for (GameObject* o : doomed) engine.Destroy(*o);
         engine.Step(kFrame);
+        const auto destroyed = Clock::now();
+        engine.Step(kFrame);
+        const auto plain = Clock::now();
+        const std::chrono::duration<double> cost = (destroyed - start) - (plain - destroyed);
+        state.SetIterationTime(std::max(cost.count(), 0.0));
     }
     if (engine.objectCount() != static_cast<std::size_t>(others)) state.SkipWithError("objects were left");
     state.counters["per_destroy"] = PerCall(kDestroyed);
 }
-BENCHMARK(BM_DestroyInLargeScene)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyInLargeScene)->Arg(2000)->Arg(8000)->Arg(32000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vm

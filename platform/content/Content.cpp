@@ -213,6 +213,7 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
                 continue;
             }
             Component* c = o.Attach(info->create());
+            if (!c) continue;  // refused (and logged): the object is already going
             if (cj.contains("enabled") && cj["enabled"].is_boolean()) c->enabled_ = cj["enabled"].get<bool>();
             if (!cj.contains("fields")) continue;
             if (!cj["fields"].is_object()) {

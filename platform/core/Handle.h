@@ -61,7 +61,7 @@ public:
         T* v = Get(h);
         if (!v) return false;
         Slot& s = slots_[h.index];
-        T old = std::move(*v);
+        [[maybe_unused]] T old = std::move(*v);
         s.value = T{};
         s.used = false;
         if (++s.generation == 0) s.generation = 1;  // 0 is the null handle
