@@ -49,6 +49,8 @@ public:
     float soundValue = 1.0f;
     std::string SoundPPName = "GameSoundValue";
 
+    // The Add/Del/Next changes stop at the ends of the int range instead of wrapping round.
+
     int Coins();
     void SetCoins(int value);
     void AddCoins(int coinsNum);

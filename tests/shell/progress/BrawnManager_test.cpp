@@ -239,6 +239,43 @@ TEST_F(BrawnManager, RegenerationGrantsOnlyWhatFitsUnderTheCeiling) {
     }
 }
 
+TEST_F(BrawnManager, EconomyStopsAtTheEndsOfTheIntRangeInsteadOfWrappingRound) {
+    // A hand-edited store can hold any int; a wrapped sum would make the richest player poor.
+    struct Case {
+        const char* what;
+        const char* key;
+        int stored;
+        std::function<void(Progress&)> change;
+        int after;
+    };
+    const Case cases[] = {
+        {"AddCoins past the top", "VelmoraCoins", 2147483000, [](Progress& m) { m.AddCoins(2000); }, INT_MAX},
+        {"AddCoins of the largest reward", "VelmoraCoins", 1, [](Progress& m) { m.AddCoins(INT_MAX); },
+         INT_MAX},
+        {"DelCoins past the bottom", "VelmoraCoins", INT_MIN + 10, [](Progress& m) { m.DelCoins(100); },
+         INT_MIN},
+        {"DelCoins of a negative price", "VelmoraCoins", INT_MAX - 1, [](Progress& m) { m.DelCoins(-5); },
+         INT_MAX},
+        {"DelCoins of INT_MIN", "VelmoraCoins", 5, [](Progress& m) { m.DelCoins(INT_MIN); }, INT_MAX},
+        {"AddBrawns past the top", "VelmoraBrawns", INT_MAX - 3, [](Progress& m) { m.AddBrawns(10); },
+         INT_MAX},
+        {"AddBrawns past the bottom", "VelmoraBrawns", INT_MIN + 1, [](Progress& m) { m.AddBrawns(-10); },
+         INT_MIN},
+        {"NextLevel at the top", "VelmoraLevels", INT_MAX, [](Progress& m) { m.NextLevel(); }, INT_MAX},
+        {"ordinary sums stay exact", "VelmoraCoins", 500, [](Progress& m) { m.AddCoins(2000); }, 2500},
+        {"DelCoins past the balance still goes negative", "VelmoraCoins", 100,
+         [](Progress& m) { m.DelCoins(150); }, -50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install fresh;
+        fresh.store().SetInt(c.key, c.stored);
+        fresh.store().Save();
+        c.change(fresh.bm());
+        EXPECT_EQ(fresh.disk->saved().GetInt(c.key, 0), c.after);
+    }
+}
+
 TEST_F(BrawnManager, RewardsHaveNoCeiling) {
     ASSERT_TRUE(bm().RunFirstStart());
     bm().AddBrawns(50);
