@@ -124,7 +124,7 @@ bool BrawnManager::RunFirstStart() {
     if (store.GetInt(kFirstStartPPName) != 0) return false;
     // The flag goes last: a run cut short is simply repeated at the next start.
     SetBrawns(BrawnsMax);
-    SetGetBrawnsTime(Clock::FormatLocal(Engine::Current().clock().Now()));
+    SetGetBrawnsTime(Clock::FormatLocalWithOffset(Engine::Current().clock().Now()));
     SetLevels(1);
     store.SetInt(kFirstStartPPName, 1);
     store.Save();
@@ -147,7 +147,7 @@ RegenerationTick BrawnManager::TickRegeneration() {
     if (problem) {
         engine.log().Warning("BrawnManager: regeneration stamp " + Quoted(stamp) + " " + problem +
                              "; restarting it now");
-        SetGetBrawnsTime(Clock::FormatLocal(now));
+        SetGetBrawnsTime(Clock::FormatLocalWithOffset(now));
         nextGetBrawnsTime = {};
         return tick;
     }
@@ -162,7 +162,7 @@ RegenerationTick BrawnManager::TickRegeneration() {
         const int before = Brawns();
         AddBrawnByTime(n);
         tick.added = Brawns() - before;
-        SetGetBrawnsTime(Clock::FormatLocal(now));
+        SetGetBrawnsTime(Clock::FormatLocalWithOffset(now));
         tick.refreshBrawns = true;
     } else {
         nextGetBrawnsTime = elapsed;
