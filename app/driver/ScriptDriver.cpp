@@ -95,7 +95,7 @@ std::vector<std::string> SplitCommand(const std::string& line) {
 }
 
 ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
-    engine_ = CreateGame(options_);
+    engine_ = CreateGame(options_, &startProblem_);
     AddBaseVocabulary();
     AddProgressVerbs(*this);
     AddLanguageVerbs(*this);
@@ -124,10 +124,12 @@ int ScriptDriver::Run(std::istream& script) {
         const std::string what = Execute(line);
         if (what.empty()) continue;
         out_ << "FAIL line " << number << ": " << what << "\n";
-        const auto tail =
-            engine_->log().Since(engine_->log().Written() > 25 ? engine_->log().Written() - 25 : 0);
-        out_ << "last log lines:\n";
-        for (const auto& l : tail) out_ << "  " << l << "\n";
+        if (engine_) {
+            const auto tail =
+                engine_->log().Since(engine_->log().Written() > 25 ? engine_->log().Written() - 25 : 0);
+            out_ << "last log lines:\n";
+            for (const auto& l : tail) out_ << "  " << l << "\n";
+        }
         return 1;
     }
     out_ << "OK\n";
@@ -141,15 +143,17 @@ std::string ScriptDriver::Execute(const std::string& raw) {
     if (args.empty()) return "";
     const auto it = verbs_.find(args[0]);
     if (it == verbs_.end()) return "unknown command '" + args[0] + "'";
+    if (!engine_) return "the game is not running: " + startProblem_;
     out_ << "> " << line << "\n";
     return it->second(args, line);
 }
 
-void ScriptDriver::Restart() {
+std::string ScriptDriver::Restart() {
     // Like quitting the app and starting it again: what was saved is what the new run sees.
     engine_.reset();
-    engine_ = CreateGame(options_);
+    engine_ = CreateGame(options_, &startProblem_);
     callsPrinted_ = callsChecked_ = 0;
+    return engine_ ? "" : "restart: " + startProblem_;
 }
 
 std::string ScriptDriver::PrefText(const std::string& key) const {
@@ -202,10 +206,7 @@ void ScriptDriver::AddBaseVocabulary() {
         out_ << "scene " << engine_->activeScene().name << "\n";
         return engine_->activeScene().buildIndex == 0 ? "" : "boot did not reach build index 0";
     });
-    Add("restart", [this](const Args&, const std::string&) -> std::string {
-        Restart();
-        return "";
-    });
+    Add("restart", [this](const Args&, const std::string&) -> std::string { return Restart(); });
     Add("load", [this](const Args& a, const std::string&) -> std::string {
         if (a.size() != 2) return "usage: load SCENE";
         engine_->LoadScene(a[1]);
