@@ -1,4 +1,5 @@
-// The game the driver builds: the log on its file from the first line, one game per data folder.
+// The driver's own vocabulary and the game it builds: numbers it refuses, pref verbs that fail
+// when nothing was saved, the log on its file from the first line, one game per data folder.
 #include "app/driver/ScriptDriver.h"
 #include "platform/core/Engine.h"
 #include "tests/platform/core/TempContent.h"
@@ -28,6 +29,82 @@ GameOptions Install(const fs::path& data) {
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ScriptDriver, BadNumbersFailNamingTheArgumentAndChangeNothing) {
+    test::TempContent data;
+    std::ostringstream out;
+    ScriptDriver driver(Install(data.dir()), out);
+    ASSERT_TRUE(driver.started());
+    ASSERT_EQ(driver.Execute("clock 2026-12-22T10:00:00"), "");
+    const Clock::TimePoint clock = driver.engine().clock().Now();
+    const float time = driver.engine().time().unscaledTime;
+
+    struct Case {
+        const char* line;
+        const char* named;  // the bad argument, as the failure quotes it
+    };
+    const Case cases[] = {
+        {"setpref int k 3000000000", "'3000000000'"},
+        {"setpref int k -2147483649", "'-2147483649'"},
+        {"setpref int k 1e20", "'1e20'"},
+        {"setpref int k nan", "'nan'"},
+        {"setpref int k 1.7", "'1.7'"},
+        {"setpref int k 12abc", "'12abc'"},
+        {"setpref float k 1e39", "'1e39'"},
+        {"setpref float k 0x10", "'0x10'"},
+        {"wait inf", "'inf'"},
+        {"wait nan", "'nan'"},
+        {"wait 1e308", "'1e308'"},
+        {"wait 35791395", "'35791395'"},
+        {"wait -1", "'-1'"},
+        {"frames 2147483648", "'2147483648'"},
+        {"frames 1.5", "'1.5'"},
+        {"frames -1", "'-1'"},
+        {"clock +1e30s", "'+1e30s'"},
+        {"clock +1e7d", "'+1e7d'"},
+        {"clock +infs", "'+infs'"},
+        {"clock +nanm", "'+nanm'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string failure = driver.Execute(c.line);
+        EXPECT_NE(failure.find(c.named), std::string::npos) << failure;
+    }
+    EXPECT_FALSE(driver.engine().store().HasKey("k"));
+    EXPECT_EQ(driver.engine().clock().Now(), clock);
+    EXPECT_EQ(driver.engine().time().unscaledTime, time);
+
+    // The ends of the ranges are fine.
+    for (const char* line :
+         {"setpref int lo -2147483648", "setpref int hi 2147483647", "setpref float f 1e38",
+          "setpref float n nan", "frames 0", "wait 0.5", "clock +1.5s"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(driver.Execute(line), "");
+    }
+    EXPECT_EQ(driver.Execute("expect pref lo -2147483648"), "");
+    EXPECT_EQ(driver.Execute("expect pref hi 2147483647"), "");
+    EXPECT_EQ(driver.Execute("expect pref n nan"), "");
+    EXPECT_FLOAT_EQ(driver.engine().time().unscaledTime, time + 0.5f);
+    const Clock::TimePoint before = driver.engine().clock().Now();
+    ASSERT_EQ(driver.Execute("clock +2.25m"), "");
+    EXPECT_EQ(driver.engine().clock().Now() - before, std::chrono::seconds(135));
+}
+
+TEST(ScriptDriver, PrefVerbsFailWhenTheStoreCannotSave) {
+    // A data folder that is a file: the store cannot be made there, for root as for anyone.
+    test::TempContent scratch;
+    const fs::path notAFolder = scratch.dir() / "data";
+    scratch.WriteText("data", "a file where the data folder should be");
+    std::ostringstream out;
+    ScriptDriver driver(Install(notAFolder), out);
+    ASSERT_TRUE(driver.started());
+
+    for (const char* line : {"setpref int k 5", "setpref string s x", "delpref k"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(driver.Execute(line).find("did not save"), std::string::npos);
+    }
+    EXPECT_EQ(driver.engine().log().Count("not saved"), 1u) << "one line for one cause";
 }
 
 TEST(ScriptDriver, TheLogReachesItsFileAndStandardErrorFromTheFirstLine) {
