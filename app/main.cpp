@@ -44,6 +44,14 @@ int main(int argc, char** argv) {
     app.add_flag("--fast", desktop.fast, "window: draw frames as fast as possible instead of 60 a second");
     CLI11_PARSE(app, argc, argv);
     if (!language.empty()) options.language = language;
+    // An empty folder name would mean the player's own data folder: a script meant for a scratch
+    // folder would play on the real save.
+    if (app.count("--data-dir") && options.dataDir.empty()) {
+        std::cout << "FAIL --data-dir \"\": names no folder; give one, or leave the option out to use the "
+                     "player's own data folder\n";
+        return 2;
+    }
+    options.verbose = verbose;
 
     if (headless) {
         if (script.empty()) {
@@ -55,9 +63,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         vm::ScriptDriver driver(options, std::cout);
-        if (verbose)
-            driver.engine().log().SetSink(
-                [](vm::LogLevel, const std::string& line) { std::cerr << "log: " << line << "\n"; });
+        if (!driver.started()) {
+            std::cerr << "velmora: " << driver.startProblem() << "\n";
+            return 2;
+        }
         if (script == "-") return driver.Run(std::cin);
         std::ifstream in(script);
         if (!in) {
@@ -76,7 +85,6 @@ int main(int argc, char** argv) {
     desktop.script = script;
     desktop.screenshot = screenshot;
     desktop.adStrips = !noAdStrips;
-    desktop.verbose = verbose;
     vm::DesktopApp window(std::move(desktop));
     return window.Run();
 }

@@ -70,19 +70,8 @@ void DesktopApp::OnGameCreated(Engine& engine) {
     mixer_ = nullptr;
     fingers_.clear();
     gameMouseDown_ = false;
+    // The game's log is already on its file and, with --verbose, on standard error (GameSetup).
     for (const std::string& line : hostLog_.Lines()) engine.log().Debug(line);
-
-    // The log goes to a file in the data folder as well, so a player's session can be read later.
-    const auto dataDir = ResolveDataDir(options_.game.dataDir);
-    std::error_code ignored;
-    std::filesystem::create_directories(dataDir, ignored);
-    const auto logFile = dataDir / "velmora.log";
-    auto out = std::make_shared<std::ofstream>(logFile, std::ios::app);
-    const bool verbose = options_.verbose;
-    engine.log().SetSink([out, verbose](LogLevel, const std::string& line) {
-        if (*out) *out << line << "\n";
-        if (verbose) std::cerr << "log: " << line << "\n";
-    });
 
     if (audio_) {
         mixer_ = dynamic_cast<MixerAudioBackend*>(&engine.audio().backend());
@@ -289,7 +278,12 @@ void DesktopApp::Feed(Engine& engine, const SDL_Event& event) {
 }
 
 int DesktopApp::Play() {
-    std::unique_ptr<Engine> engine = CreateGame(options_.game);
+    std::string refused;
+    std::unique_ptr<Engine> engine = CreateGame(options_.game, &refused);
+    if (!engine) {
+        std::cerr << "velmora: " << refused << "\n";
+        return 2;
+    }
     engine->LoadScene(0);
     auto last = SteadyClock::now();
     while (!quit_) {
@@ -308,6 +302,10 @@ int DesktopApp::Play() {
 
 int DesktopApp::RunScript() {
     ScriptDriver driver(options_.game, std::cout);
+    if (!driver.started()) {
+        std::cerr << "velmora: " << driver.startProblem() << "\n";
+        return 2;
+    }
     AddDesktopVerbs(driver, *this);
     int rc = 0;
     if (options_.script == "-") {

@@ -31,7 +31,6 @@ struct DesktopOptions {
     bool fps = false;      ///< frame rate in a corner
     bool adStrips = true;  ///< the SDK stand-in's ad slot strips
     bool fast = false;     ///< frames as fast as they draw instead of 60 a second
-    bool verbose = false;  ///< the game's log on standard error too
 };
 
 class DesktopApp {

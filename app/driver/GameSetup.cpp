@@ -7,7 +7,7 @@
 #include "platform/content/PlatformTypes.h"
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
-#include "platform/store/KeyValueStore.h"
+#include "platform/store/SqliteStore.h"
 #include "shell/language/LanguageTypes.h"
 #include "shell/levelend/LevelEndTypes.h"
 #include "shell/menu/MenuTypes.h"
@@ -17,6 +17,9 @@
 #include "shell/ui/PanelTypes.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 
@@ -64,7 +67,41 @@ fs::path ResolveContentDir(const fs::path& asked) {
 #endif
 }
 
-std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
+namespace {
+
+// The sink goes on before the store opens: what the store says about the player's progress
+// ("moved aside", "in use by another running game") is the line a player or a bug report needs.
+void AttachLog(Log& log, const GameOptions& options, const fs::path& dataDir) {
+    std::shared_ptr<std::ofstream> file;
+    std::string problem;
+    if (options.logFile) {
+        const fs::path path = dataDir / "velmora.log";
+        std::error_code ignored;
+        fs::create_directories(dataDir, ignored);
+        file = std::make_shared<std::ofstream>(path, std::ios::app);
+        if (!*file) {
+            problem = "log: cannot append to \"" + path.string() + "\"; the log goes to no file";
+            file.reset();
+        }
+    }
+    const bool verbose = options.verbose;
+    if (file || verbose) {
+        Log::Sink sink = [file, verbose](LogLevel, const std::string& line) {
+            // Flushed line by line: the end of the log is what a crashed session is read for.
+            if (file) *file << line << std::endl;
+            if (verbose) std::cerr << "log: " << line << "\n";
+        };
+        // The engine logs while it is built (scenes/build.json), before a sink can go on: those
+        // lines come from the ring first.
+        for (const std::string& line : log.Lines()) sink(LogLevel::Debug, line);
+        log.SetSink(std::move(sink));
+    }
+    if (!problem.empty()) log.Warning(problem);
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> CreateGame(const GameOptions& options, std::string* refused) {
     RegisterGameTypes();
     EngineDef def;
     def.contentDir = ResolveContentDir(options.contentDir);
@@ -75,7 +112,19 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     auto engine = std::make_unique<Engine>(std::move(def));
 
     Log& log = engine->log();
-    engine->SetStore(KeyValueStore::OpenFile(ResolveDataDir(options.dataDir) / "progress.db", log));
+    const fs::path dataDir = ResolveDataDir(options.dataDir);
+    AttachLog(log, options, dataDir);
+    std::unique_ptr<SqliteStore> store = SqliteStore::Open(dataDir / "progress.db", log);
+    if (store->InUseElsewhere()) {
+        // Two games on one store each save their own copy over the other's: one of them loses
+        // what it earned. The second one does not start.
+        const std::string why = "another Velmora game is running on the data folder \"" + dataDir.string() +
+                                "\"; close it first, or start this one with another --data-dir";
+        log.Error("game: not starting: " + why);
+        if (refused) *refused = why;
+        return nullptr;
+    }
+    engine->SetStore(std::move(store));
     if (options.native == "auto") {
         engine->SetNative(options.nativeConfig.empty()
                               ? std::make_unique<AutoNativeHost>(log)

@@ -20,6 +20,10 @@ struct GameOptions {
     std::string native = "scripted";  ///< "scripted" or "auto"
     std::filesystem::path nativeConfig;
     bool manualClock = true;
+    /// The game's log, from its first line: on standard error, and appended to velmora.log in
+    /// the data folder.
+    bool verbose = false;
+    bool logFile = true;
     /// Hosts with devices of their own (the desktop window) plug them in here; every game built
     /// from these options (a driver restart builds another) gets a fresh audio backend from
     /// `audioBackend` (null: the null backend) and is handed to `onCreated` once it is set up.
@@ -34,6 +38,9 @@ std::filesystem::path ResolveDataDir(const std::filesystem::path& asked);
 /// The content folder: `asked`, else $VELMORA_CONTENT, else the first "content" folder found
 /// beside the program or up to three levels above it, else the source tree's.
 std::filesystem::path ResolveContentDir(const std::filesystem::path& asked);
-std::unique_ptr<Engine> CreateGame(const GameOptions& options);
+/// The game, with its log attached before anything else is read, or null when it must not start
+/// because another running game uses the same data folder; `refused` then says so in a line
+/// for the player.
+std::unique_ptr<Engine> CreateGame(const GameOptions& options, std::string* refused = nullptr);
 
 }  // namespace vm

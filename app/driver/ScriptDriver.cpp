@@ -9,11 +9,15 @@
 #include "app/driver/verbs/ProgressVerbs.h"
 #include "app/driver/verbs/SceneVerbs.h"
 #include "app/driver/verbs/SoundVerbs.h"
+#include "app/driver/verbs/Words.h"
 #include "platform/content/Content.h"
 #include "platform/native/NativeHost.h"
 #include "platform/store/KeyValueStore.h"
 
 #include <charconv>
+#include <chrono>
+#include <climits>
+#include <cmath>
 #include <fmt/format.h>
 #include <istream>
 #include <ostream>
@@ -31,15 +35,17 @@ std::string Trim(std::string s) {
     return s.substr(b, e - b + 1);
 }
 
+/// A finite number; nullopt for anything else, "inf" and "nan" included.
 std::optional<double> ParseNumber(const std::string& s) {
     double v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
-/// "+90s", "+5m", "+2h", "+2d" as a duration; nullopt when malformed.
-std::optional<std::chrono::seconds> ParseOffset(const std::string& s) {
+/// "+90s", "+5m", "+2h", "+2d" as seconds; nullopt when malformed.
+std::optional<double> ParseOffset(const std::string& s) {
     if (s.size() < 3 || s[0] != '+') return std::nullopt;
     const auto n = ParseNumber(s.substr(1, s.size() - 2));
     if (!n || *n < 0) return std::nullopt;
@@ -49,7 +55,16 @@ std::optional<std::chrono::seconds> ParseOffset(const std::string& s) {
                         : s.back() == 'd' ? 86400
                                           : 0;
     if (unit == 0) return std::nullopt;
-    return std::chrono::seconds(static_cast<long long>(*n * unit));
+    return *n * unit;
+}
+
+/// A float as the store keeps it: any finite float, or an explicit "nan" / "inf" / "-inf" (a
+/// script may plant those to see how the game copes); nullopt for what a float cannot hold.
+std::optional<float> ParseStoreFloat(const std::string& s) {
+    float v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -95,7 +110,7 @@ std::vector<std::string> SplitCommand(const std::string& line) {
 }
 
 ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
-    engine_ = CreateGame(options_);
+    engine_ = CreateGame(options_, &startProblem_);
     AddBaseVocabulary();
     AddProgressVerbs(*this);
     AddLanguageVerbs(*this);
@@ -124,10 +139,12 @@ int ScriptDriver::Run(std::istream& script) {
         const std::string what = Execute(line);
         if (what.empty()) continue;
         out_ << "FAIL line " << number << ": " << what << "\n";
-        const auto tail =
-            engine_->log().Since(engine_->log().Written() > 25 ? engine_->log().Written() - 25 : 0);
-        out_ << "last log lines:\n";
-        for (const auto& l : tail) out_ << "  " << l << "\n";
+        if (engine_) {
+            const auto tail =
+                engine_->log().Since(engine_->log().Written() > 25 ? engine_->log().Written() - 25 : 0);
+            out_ << "last log lines:\n";
+            for (const auto& l : tail) out_ << "  " << l << "\n";
+        }
         return 1;
     }
     out_ << "OK\n";
@@ -141,15 +158,17 @@ std::string ScriptDriver::Execute(const std::string& raw) {
     if (args.empty()) return "";
     const auto it = verbs_.find(args[0]);
     if (it == verbs_.end()) return "unknown command '" + args[0] + "'";
+    if (!engine_) return "the game is not running: " + startProblem_;
     out_ << "> " << line << "\n";
     return it->second(args, line);
 }
 
-void ScriptDriver::Restart() {
+std::string ScriptDriver::Restart() {
     // Like quitting the app and starting it again: what was saved is what the new run sees.
     engine_.reset();
-    engine_ = CreateGame(options_);
+    engine_ = CreateGame(options_, &startProblem_);
     callsPrinted_ = callsChecked_ = 0;
+    return engine_ ? "" : "restart: " + startProblem_;
 }
 
 std::string ScriptDriver::PrefText(const std::string& key) const {
@@ -185,9 +204,16 @@ void ScriptDriver::AddBaseVocabulary() {
     Add("clock", [this](const Args& a, const std::string&) -> std::string {
         if (a.size() != 2) return "usage: clock 2026-12-22T10:00:00 | clock +90s";
         if (a[1][0] == '+') {
-            const auto d = ParseOffset(a[1]);
-            if (!d) return "bad clock offset '" + a[1] + "'";
-            engine_->clock().Advance(*d);
+            const auto seconds = ParseOffset(a[1]);
+            if (!seconds) return "bad clock offset '" + a[1] + "'";
+            // The clock counts nanoseconds since 1970 in 64 bits: it ends in the year 2262.
+            const Clock::TimePoint now = engine_->clock().Now();
+            const auto room = std::chrono::duration_cast<std::chrono::seconds>(
+                Clock::TimePoint::max() - std::max(now, Clock::TimePoint{}));
+            if (*seconds >= static_cast<double>(room.count()))
+                return "clock offset '" + a[1] + "' goes past the year 2262, the end of the clock";
+            engine_->clock().Advance(
+                std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<double>(*seconds)));
         } else {
             const auto t = Clock::ParseLocal(a[1]);
             if (!t) return "bad clock time '" + a[1] + "'";
@@ -202,10 +228,7 @@ void ScriptDriver::AddBaseVocabulary() {
         out_ << "scene " << engine_->activeScene().name << "\n";
         return engine_->activeScene().buildIndex == 0 ? "" : "boot did not reach build index 0";
     });
-    Add("restart", [this](const Args&, const std::string&) -> std::string {
-        Restart();
-        return "";
-    });
+    Add("restart", [this](const Args&, const std::string&) -> std::string { return Restart(); });
     Add("load", [this](const Args& a, const std::string&) -> std::string {
         if (a.size() != 2) return "usage: load SCENE";
         engine_->LoadScene(a[1]);
@@ -213,15 +236,22 @@ void ScriptDriver::AddBaseVocabulary() {
         return engine_->activeScene().name == a[1] ? "" : "scene " + a[1] + " did not load";
     });
     Add("wait", [this](const Args& a, const std::string&) -> std::string {
-        const auto s = a.size() == 2 ? ParseNumber(a[1]) : std::nullopt;
-        if (!s || *s < 0) return "usage: wait SECONDS";
+        if (a.size() != 2) return "usage: wait SECONDS";
+        // Frames are counted in an int: about 414 days of them.
+        constexpr double kMaxSeconds = (INT_MAX - 0.5) / 60.0;
+        const auto s = ParseNumber(a[1]);
+        if (!s || *s < 0 || *s > kMaxSeconds)
+            return fmt::format("wait: '{}' is not a number of seconds from 0 to {:.0f}", a[1],
+                               std::floor(kMaxSeconds));
         engine_->RunFrames(static_cast<int>(*s * 60.0 + 0.5), kFrame);
         return "";
     });
     Add("frames", [this](const Args& a, const std::string&) -> std::string {
-        const auto n = a.size() == 2 ? ParseNumber(a[1]) : std::nullopt;
-        if (!n || *n < 0) return "usage: frames N";
-        engine_->RunFrames(static_cast<int>(*n), kFrame);
+        if (a.size() != 2) return "usage: frames N";
+        const auto n = WordInt(a[1]);
+        if (!n || *n < 0)
+            return fmt::format("frames: '{}' is not a whole number from 0 to {}", a[1], INT_MAX);
+        engine_->RunFrames(*n, kFrame);
         return "";
     });
     Add("send", [this](const Args& a, const std::string& line) -> std::string {
@@ -256,23 +286,29 @@ void ScriptDriver::AddBaseVocabulary() {
         KeyValueStore& store = engine_->store();
         if (a[1] == "string") {
             store.SetString(a[2], a[3]);
+        } else if (a[1] == "int") {
+            const auto v = WordInt(a[3]);
+            if (!v)
+                return fmt::format("setpref int: '{}' is not a whole number from {} to {}", a[3], INT_MIN,
+                                   INT_MAX);
+            store.SetInt(a[2], *v);
+        } else if (a[1] == "float") {
+            const auto v = ParseStoreFloat(a[3]);
+            if (!v) return "setpref float: '" + a[3] + "' is not a number a float can hold";
+            store.SetFloat(a[2], *v);
         } else {
-            const auto v = ParseNumber(a[3]);
-            if (!v) return "not a number: '" + a[3] + "'";
-            if (a[1] == "int")
-                store.SetInt(a[2], static_cast<int>(*v));
-            else if (a[1] == "float")
-                store.SetFloat(a[2], static_cast<float>(*v));
-            else
-                return "usage: setpref int|float|string KEY VALUE";
+            return "usage: setpref int|float|string KEY VALUE";
         }
-        store.Save();
+        // The value is in memory either way; a script that goes on would check a pref the next
+        // start of the game would not see.
+        if (!store.Save()) return "setpref " + a[2] + ": the store did not save it (the log says why)";
         return "";
     });
     Add("delpref", [this](const Args& a, const std::string&) -> std::string {
         if (a.size() != 2) return "usage: delpref KEY";
         engine_->store().DeleteKey(a[1]);
-        engine_->store().Save();
+        if (!engine_->store().Save())
+            return "delpref " + a[1] + ": the store did not save it (the log says why)";
         return "";
     });
     Add("get", [this](const Args& a, const std::string&) -> std::string {

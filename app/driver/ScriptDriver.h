@@ -23,6 +23,11 @@ public:
     /// Runs one command line; an empty string when it passed, else what failed.
     std::string Execute(const std::string& line);
 
+    /// False when the game refused to start (another game runs on the data folder); every
+    /// command then fails with startProblem().
+    bool started() const { return engine_ != nullptr; }
+    const std::string& startProblem() const { return startProblem_; }
+    /// Only while started().
     Engine& engine() { return *engine_; }
     std::ostream& out() { return out_; }
 
@@ -39,7 +44,7 @@ public:
 
 private:
     void AddBaseVocabulary();
-    void Restart();
+    std::string Restart();
     std::string Expect(const Args& args, const std::string& rest);
     std::string PrefText(const std::string& key) const;
     /// "TYPE.FIELD" of the live component of that type: the field's text, or an error.
@@ -47,7 +52,8 @@ private:
 
     GameOptions options_;
     std::ostream& out_;
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Engine> engine_;  // null when the game refused to start
+    std::string startProblem_;
     std::map<std::string, Handler> verbs_;
     std::map<std::string, Handler> expectations_;
     std::size_t callsPrinted_ = 0;  // `calls` prints from here

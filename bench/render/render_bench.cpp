@@ -53,7 +53,12 @@ public:
         GameOptions options;
         options.dataDir = data_;
         options.native = "auto";
-        engine_ = CreateGame(options);
+        std::string refused;
+        engine_ = CreateGame(options, &refused);
+        if (!engine_) {
+            state.SkipWithError(refused.c_str());
+            return;
+        }
         engine_->screen() = Screen{kWidth, kHeight};
         renderer_ = std::make_unique<FrameRenderer>(log_, engine_->content().dir());
         target_ = std::make_unique<OffscreenTarget>(kWidth, kHeight);

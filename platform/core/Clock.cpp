@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 
 namespace vm {
 
@@ -42,34 +43,99 @@ std::string Clock::FormatLocal(TimePoint t) {
     return buf;
 }
 
-std::optional<Clock::TimePoint> Clock::ParseLocal(std::string_view text) {
-    if (text.size() != 19) return std::nullopt;
-    // sscanf's %d also takes a sign or spaces: every number must be plain digits.
-    for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const std::string s(text);
+std::string Clock::FormatLocalWithOffset(TimePoint t) {
+    const std::time_t secs = std::chrono::system_clock::to_time_t(t);
     std::tm tm{};
-    char sep = 0;
-    char tail = 0;
-    if (std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &sep,
-                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &tail) != 7)
+    localtime_r(&secs, &tm);
+    char buf[48];
+    std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    const long offset = tm.tm_gmtoff;
+    if (offset % 60 == 0 && n > 0) {
+        const long minutes = (offset < 0 ? -offset : offset) / 60;
+        std::snprintf(buf + n, sizeof buf - n, " %c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
+                      minutes % 60);
+    }
+    return buf;
+}
+
+namespace {
+
+bool Digits(std::string_view text, std::initializer_list<std::size_t> at) {
+    // sscanf's %d also takes a sign or spaces: every number must be plain digits.
+    for (const std::size_t i : at)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+int Number(std::string_view text, std::size_t at, std::size_t digits) {
+    int n = 0;
+    for (std::size_t i = at; i < at + digits; ++i) n = n * 10 + (text[i] - '0');
+    return n;
+}
+
+/// "+01:00" or "-05:30" as seconds east of UTC; nullopt when malformed or past 18 hours.
+std::optional<long> ParseOffset(std::string_view text) {
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':' ||
+        !Digits(text, {1, 2, 4, 5}))
         return std::nullopt;
-    if ((sep != ' ' && sep != 'T') || s[4] != '-' || s[7] != '-' || s[13] != ':' || s[16] != ':')
+    const int hours = Number(text, 1, 2);
+    const int minutes = Number(text, 4, 2);
+    if (minutes > 59 || hours * 60 + minutes > 18 * 60) return std::nullopt;
+    const long seconds = (hours * 60L + minutes) * 60L;
+    return text[0] == '-' ? -seconds : seconds;
+}
+
+}  // namespace
+
+std::optional<Clock::TimePoint> Clock::ParseLocal(std::string_view text) {
+    if (text.size() < 19) return std::nullopt;
+    std::optional<long> offset;
+    if (text.size() > 19) {
+        std::string_view tail = text.substr(19);
+        if (tail.front() == ' ') tail.remove_prefix(1);
+        offset = ParseOffset(tail);
+        if (!offset) return std::nullopt;
+        text = text.substr(0, 19);
+    }
+    if (!Digits(text, {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})) return std::nullopt;
+    if ((text[10] != ' ' && text[10] != 'T') || text[4] != '-' || text[7] != '-' || text[13] != ':' ||
+        text[16] != ':')
         return std::nullopt;
-    const std::tm asked = tm;
-    if (tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
-        tm.tm_min > 59 || tm.tm_sec > 60)
+    const int year = Number(text, 0, 4);
+    const int month = Number(text, 5, 2);
+    const int day = Number(text, 8, 2);
+    const int hour = Number(text, 11, 2);
+    const int minute = Number(text, 14, 2);
+    const int second = Number(text, 17, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
-    tm.tm_year -= 1900;
-    tm.tm_mon -= 1;
-    tm.tm_isdst = -1;
-    const std::time_t secs = std::mktime(&tm);
-    if (secs == static_cast<std::time_t>(-1)) return std::nullopt;
-    if (tm.tm_mday != asked.tm_mday) return std::nullopt;  // 31 February and the like
+
+    long long secs = 0;
+    if (offset) {
+        // The offset fixes the instant: no time zone rules are consulted.
+        const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(month),
+                                               std::chrono::day(day)};
+        if (!date.ok()) return std::nullopt;  // 31 February and the like
+        secs = std::chrono::sys_days(date).time_since_epoch().count() * 86400LL + hour * 3600LL +
+               minute * 60LL + second - *offset;
+    } else {
+        std::tm tm{};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = month - 1;
+        tm.tm_mday = day;
+        tm.tm_hour = hour;
+        tm.tm_min = minute;
+        tm.tm_sec = second;
+        tm.tm_isdst = -1;
+        const std::time_t local = std::mktime(&tm);
+        if (local == static_cast<std::time_t>(-1)) return std::nullopt;
+        if (tm.tm_mday != day) return std::nullopt;  // 31 February and the like
+        secs = local;
+    }
     // The time point counts nanoseconds, which covers only about the years 1678 to 2261.
     constexpr auto kLimit = std::chrono::duration_cast<std::chrono::seconds>(Duration::max()).count();
     if (secs > kLimit || secs < -kLimit) return std::nullopt;
-    return std::chrono::system_clock::from_time_t(secs);
+    return TimePoint(std::chrono::duration_cast<Duration>(std::chrono::seconds(secs)));
 }
 
 }  // namespace vm

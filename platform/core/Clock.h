@@ -26,7 +26,14 @@ public:
 
     /// "2026-12-22 10:00:00" in local time.
     static std::string FormatLocal(TimePoint t);
-    /// Reads "2026-12-22 10:00:00" or "2026-12-22T10:00:00" as local time; nullopt when malformed.
+    /// "2026-10-25 02:30:00 +01:00": local time and its offset from UTC. Unlike the bare local
+    /// time it names one instant even in the hour repeated when the clocks go back, or after the
+    /// zone changed. (Offsets of whole minutes only; a historic zone with seconds in its offset
+    /// gives the bare form.)
+    static std::string FormatLocalWithOffset(TimePoint t);
+    /// Reads "2026-12-22 10:00:00" or "2026-12-22T10:00:00" as local time, or either followed by
+    /// an offset from UTC ("+01:00", "-05:30", after a space or not) as exactly that instant;
+    /// nullopt when malformed.
     static std::optional<TimePoint> ParseLocal(std::string_view text);
 
 private:

@@ -3,10 +3,15 @@
 #include "platform/core/Log.h"
 
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cstring>
 #include <cfloat>
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -39,6 +44,10 @@ struct SqliteConnection {
         sqlite3_close_v2(db);  // the last connection checkpoints the WAL into the file
     }
 };
+
+FileLock::~FileLock() {
+    if (fd >= 0) ::close(fd);  // closing releases the flock
+}
 
 }  // namespace detail
 
@@ -199,6 +208,33 @@ std::optional<Failure> LoadRows(sqlite3* db, Opened& out) {
     return failure;
 }
 
+// Reads every row of kv that can still be read from a file that failed its checks, for the
+// fresh store that replaces it. It scans the table itself, never an index (a damaged index is a
+// common reason for a failed check, and the rows are all still there), forwards and then
+// backwards: a scan stops at a damaged table page, so one such page costs only its own rows.
+// Read-only: the file is moved aside as it was found.
+StoreValues Salvage(const fs::path& file) {
+    StoreValues values;
+    sqlite3* db = nullptr;
+    const std::string name = file.string();
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        for (const char* sql : {"SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid",
+                                "SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid DESC"}) {
+            sqlite3_stmt* select = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(select) == SQLITE_ROW) {
+                    if (sqlite3_column_type(select, 0) != SQLITE_TEXT) continue;
+                    if (std::optional<StoreValues::Value> value = DecodeValue(select))
+                        values.Set(ColumnString(select, 0), std::move(*value));
+                }
+            }
+            sqlite3_finalize(select);
+        }
+    }
+    sqlite3_close_v2(db);
+    return values;
+}
+
 // Opens `file` and loads it into `out`, or says why it cannot. Every check that can reject the
 // file (garbage, corrupt, foreign, newer, unusable kv table) runs before the first write, so a
 // moved-aside or newer file is left as it was found.
@@ -350,8 +386,35 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const fs::path& file, Log& log) {
     return store;
 }
 
+bool SqliteStore::Lock() {
+    const fs::path lockFile = WithSuffix(file_, ".lock");
+    const std::string name = lockFile.string();
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // Without the lock file the game still runs: losing the guard is better than not saving.
+        log_->Warning("store: cannot create " + Quoted(lockFile) + " (" + std::strerror(errno) +
+                      "); going on without the guard against a second game on the same file");
+        return true;
+    }
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        lock_.fd = fd;
+        return true;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return false;
+    log_->Warning("store: cannot lock " + Quoted(lockFile) + " (" + std::strerror(error) +
+                  "); going on without the guard against a second game on the same file");
+    return true;
+}
+
 void SqliteStore::Connect() {
     const std::string memoryOnly = "; keeping values in memory only, nothing will be saved";
+    memoryOnly_ = Quoted(file_) + " could not be opened, so values are kept in memory only";
     if (file_.has_parent_path()) {
         std::error_code ec;
         fs::create_directories(file_.parent_path(), ec);
@@ -361,12 +424,21 @@ void SqliteStore::Connect() {
             return;
         }
     }
+    if (!Lock()) {
+        inUseElsewhere_ = true;
+        memoryOnly_ = Quoted(file_) + " is in use by another running game, so values are kept in memory only";
+        log_->Error("store: " + Quoted(file_) + " is in use by another running game (it holds " +
+                    Quoted(WithSuffix(file_, ".lock")) + ")" + memoryOnly);
+        return;
+    }
 
     Opened opened;
+    StoreValues salvaged;
     std::optional<Failure> failure = TryOpen(file_, opened);
     if (failure && failure->problem == Problem::Unreadable) {
         const std::string what =
             "store: " + Quoted(file_) + " is not a readable database (" + failure->what + ")";
+        salvaged = Salvage(file_);
         std::string error;
         const std::optional<fs::path> moved = MoveAside(file_, error);
         if (!moved) {
@@ -379,7 +451,10 @@ void SqliteStore::Connect() {
                         " but cannot start a fresh store there (" + again->what + ")" + memoryOnly);
             return;
         }
-        log_->Warning(what + "; moved it aside to " + Quoted(*moved) + " and started a fresh store");
+        log_->Warning(what + "; moved it aside to " + Quoted(*moved) + " and started a fresh store" +
+                      (salvaged.Size() == 0 ? std::string(" (none of its values could be read)")
+                                            : ", keeping the " + Changes(salvaged.Size(), "value") +
+                                                  " that could still be read"));
         failure.reset();
     }
     if (failure && failure->problem == Problem::Newer) {
@@ -394,6 +469,14 @@ void SqliteStore::Connect() {
 
     connection_ = std::move(opened.connection);
     values_ = std::move(opened.values);
+    if (salvaged.Size() > 0) {
+        // Written at once: the salvaged progress must not depend on the game's next save.
+        for (const auto& [key, value] : salvaged.All()) {
+            values_.Set(key, value);
+            Changed(key);
+        }
+        Save();
+    }
     if (!opened.skipped.empty()) {
         log_->Warning("store: " + Quoted(file_) + ": skipped " + std::to_string(opened.skipped.size()) +
                       " rows whose value does not fit their type (first key \"" + opened.skipped.front() +
@@ -494,13 +577,18 @@ bool SqliteStore::WriteChanges(std::string& error) {
     return Run(db, c.commit, "committing", error);
 }
 
+void SqliteStore::SaveFailed(const std::string& cause, const std::string& what) {
+    if (cause == saveFailure_) return;  // already said; the game saves after every change
+    saveFailure_ = cause;
+    log_->Error(what + " (said once until it changes or a save works)");
+}
+
 bool SqliteStore::Save() {
     const std::size_t pending = PendingChanges();
     if (pending == 0) return true;
     const std::string changes = Changes(pending, "change");
     if (!connection_) {
-        log_->Error("store: " + changes + " not saved: " + Quoted(file_) +
-                    " could not be opened, so values are kept in memory only");
+        SaveFailed(memoryOnly_, "store: " + changes + " not saved: " + memoryOnly_);
         return false;
     }
     std::string error;
@@ -515,12 +603,16 @@ bool SqliteStore::Save() {
             std::string ignored;
             Run(connection_->db, connection_->rollback, "rolling back", ignored);
         }
-        log_->Error("store: saving " + changes + " to " + Quoted(file_) + " failed (" + error +
-                    "); kept in memory, the next Save() retries");
+        SaveFailed(error, "store: saving " + changes + " to " + Quoted(file_) + " failed (" + error +
+                              "); kept in memory, the next Save() retries");
         return false;
     }
     dirty_.clear();
     clear_all_ = false;
+    if (!saveFailure_.empty()) {
+        log_->Warning("store: saving to " + Quoted(file_) + " works again; every change is saved");
+        saveFailure_.clear();
+    }
     return true;
 }
 

@@ -13,6 +13,10 @@ namespace vm {
 
 namespace {
 
+/// A sum clamped to the int range. Counts come from the store, which may have been edited by hand:
+/// a wrapped sum would turn a rich player poor (and is undefined behaviour on the way).
+int Saturated(long long sum) { return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)); }
+
 /// A stamp quoted in a log line; a hand-edited store may hold anything, so keep it short.
 std::string Quoted(const std::string& stamp) {
     constexpr std::size_t kShown = 40;
@@ -36,8 +40,8 @@ void BrawnManager::SetCoins(int value) {
     Store().Save();
 }
 
-void BrawnManager::AddCoins(int coinsNum) { SetCoins(Coins() + coinsNum); }
-void BrawnManager::DelCoins(int coinsNum) { SetCoins(Coins() - coinsNum); }
+void BrawnManager::AddCoins(int coinsNum) { SetCoins(Saturated(static_cast<long long>(Coins()) + coinsNum)); }
+void BrawnManager::DelCoins(int coinsNum) { SetCoins(Saturated(static_cast<long long>(Coins()) - coinsNum)); }
 
 int BrawnManager::Brawns() {
     if (brawns == -1) brawns = Store().GetInt(BrawnsPPName);
@@ -50,13 +54,15 @@ void BrawnManager::SetBrawns(int value) {
     Store().Save();
 }
 
-void BrawnManager::AddBrawns(int brawnNum) { SetBrawns(Brawns() + brawnNum); }
+void BrawnManager::AddBrawns(int brawnNum) {
+    SetBrawns(Saturated(static_cast<long long>(Brawns()) + brawnNum));
+}
 
 void BrawnManager::AddBrawnByTime(int brawnNum) {
     // Regeneration never climbs part of the way to the ceiling: a grant that would pass it is void.
     // Summed wide: the count comes from the store, which may have been edited by hand.
     if (static_cast<long long>(Brawns()) + brawnNum > BrawnsMax) return;
-    SetBrawns(brawns + brawnNum);
+    SetBrawns(Saturated(static_cast<long long>(brawns) + brawnNum));
 }
 
 std::string BrawnManager::GetBrawnsTime() {
@@ -81,7 +87,7 @@ void BrawnManager::SetLevels(int value) {
     Store().Save();
 }
 
-void BrawnManager::NextLevel() { SetLevels(Levels() + 1); }
+void BrawnManager::NextLevel() { SetLevels(Saturated(static_cast<long long>(Levels()) + 1)); }
 
 float BrawnManager::MusicValue() {
     musicValue = Store().GetFloat(MusicPPName);
@@ -118,7 +124,7 @@ bool BrawnManager::RunFirstStart() {
     if (store.GetInt(kFirstStartPPName) != 0) return false;
     // The flag goes last: a run cut short is simply repeated at the next start.
     SetBrawns(BrawnsMax);
-    SetGetBrawnsTime(Clock::FormatLocal(engine_.clock().Now()));
+    SetGetBrawnsTime(Clock::FormatLocalWithOffset(engine_.clock().Now()));
     SetLevels(1);
     store.SetInt(kFirstStartPPName, 1);
     store.Save();
@@ -141,7 +147,7 @@ RegenerationTick BrawnManager::TickRegeneration() {
     if (problem) {
         engine.log().Warning("BrawnManager: regeneration stamp " + Quoted(stamp) + " " + problem +
                              "; restarting it now");
-        SetGetBrawnsTime(Clock::FormatLocal(now));
+        SetGetBrawnsTime(Clock::FormatLocalWithOffset(now));
         nextGetBrawnsTime = {};
         return tick;
     }
@@ -156,7 +162,7 @@ RegenerationTick BrawnManager::TickRegeneration() {
         const int before = Brawns();
         AddBrawnByTime(n);
         tick.added = Brawns() - before;
-        SetGetBrawnsTime(Clock::FormatLocal(now));
+        SetGetBrawnsTime(Clock::FormatLocalWithOffset(now));
         tick.refreshBrawns = true;
     } else {
         nextGetBrawnsTime = elapsed;

@@ -58,6 +58,8 @@ public:
     float soundValue = 1.0f;
     std::string SoundPPName = "GameSoundValue";
 
+    // The Add/Del/Next changes stop at the ends of the int range instead of wrapping round.
+
     int Coins();
     void SetCoins(int value);
     void AddCoins(int coinsNum);
@@ -71,7 +73,10 @@ public:
     /// Adds only when the sum stays within BrawnsMax; otherwise changes nothing at all.
     void AddBrawnByTime(int brawnNum);
 
-    /// The regeneration stamp as local date-time text ("2026-12-22 10:00:00").
+    /// The regeneration stamp as local date-time text with its offset from UTC
+    /// ("2026-12-22 10:00:00 +01:00"), so a stamp written in the hour repeated when the clocks go
+    /// back reads back as the instant it was. Stamps without the offset, as earlier builds wrote
+    /// them, still read as local time.
     std::string GetBrawnsTime();
     void SetGetBrawnsTime(const std::string& value);
 

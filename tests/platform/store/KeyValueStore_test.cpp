@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -701,6 +702,7 @@ TEST_F(SqliteStore, RowsWhoseValueDoesNotFitTheirTypeAreSkipped) {
     EXPECT_NE(warnings_[0].find("skipped 4 rows"), std::string::npos) << warnings_[0];
     store->SetInt("too big", 2);  // a Set replaces the bad row
     ASSERT_TRUE(store->Save());
+    store.reset();
     EXPECT_EQ(Open()->GetInt("too big"), 2);
 }
 
@@ -715,9 +717,14 @@ TEST_F(SqliteStore, FallsBackToMemoryWhenTheFolderCannotBeCreated) {
     EXPECT_TRUE(store->Save());  // nothing to lose yet
     store->SetInt("a", 1);
     EXPECT_EQ(store->GetInt("a"), 1);
-    EXPECT_FALSE(store->Save());
-    EXPECT_FALSE(store->Save());
-    EXPECT_EQ(errors_.size(), 3u);
+    // The game saves after every change: the reason is said once, not once a change.
+    for (int i = 0; i < 5; ++i) {
+        store->SetInt("a", i);
+        EXPECT_FALSE(store->Save());
+    }
+    ASSERT_EQ(errors_.size(), 2u);
+    EXPECT_NE(errors_[1].find("not saved"), std::string::npos) << errors_[1];
+    EXPECT_NE(errors_[1].find("memory only"), std::string::npos) << errors_[1];
     EXPECT_EQ(ReadBytes(blocker), "a file where a folder should be");
 }
 
@@ -751,14 +758,159 @@ TEST_F(SqliteStore, SaveFailsWhileAnotherConnectionHoldsTheWriteLockAndRetriesLa
         EXPECT_EQ(store->GetInt("a"), 2);
         EXPECT_EQ(Pending(*store), 2u);
         EXPECT_EQ(other.One("SELECT value FROM kv WHERE key = 'a'"), "1");
+        store->SetInt("c", 4);
+        EXPECT_FALSE(store->Save());
+        EXPECT_EQ(errors_.size(), 1u) << "the same cause again";
         other.Exec("ROLLBACK");
     }
     EXPECT_TRUE(store->Save());
     EXPECT_EQ(Pending(*store), 0u);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_[0].find("works again"), std::string::npos) << warnings_[0];
     store.reset();
     auto reopened = Open();
     EXPECT_EQ(reopened->GetInt("a"), 2);
     EXPECT_EQ(reopened->GetInt("b"), 3);
+}
+
+// --- Damaged files: what can still be read is kept.
+
+// A store of `count` values of every type, saved and closed (so everything is in the file, on
+// several pages); returns each key with its type and value as the file holds them.
+std::vector<std::pair<std::string, std::string>> FillStore(const fs::path& file, vm::Log& log, int count) {
+    auto store = vm::KeyValueStore::OpenFile(file, log);
+    for (int i = 0; i < count; ++i) {
+        const std::string key = "key " + std::to_string(i);
+        if (i % 3 == 0) store->SetInt(key, i * 1000);
+        if (i % 3 == 1) store->SetFloat(key, static_cast<float>(i) / 8.0f);
+        if (i % 3 == 2) store->SetString(key, "value " + std::to_string(i) + std::string(200, '.'));
+    }
+    if (!store->Save()) ADD_FAILURE() << "cannot fill " << file;
+    store.reset();
+    RawDb raw(file);
+    std::vector<std::pair<std::string, std::string>> rows;
+    const auto keys = raw.Column("SELECT key FROM kv ORDER BY key");
+    const auto values = raw.Column("SELECT type || ':' || value FROM kv ORDER BY key");
+    for (std::size_t i = 0; i < keys.size(); ++i) rows.emplace_back(keys[i], values[i]);
+    return rows;
+}
+
+// Overwrites 8 bytes at the start of page `page` (its b-tree page header).
+void Scribble(const fs::path& file, long page) {
+    RawDb raw(file);
+    const long size = std::stol(raw.One("PRAGMA page_size"));
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((page - 1) * size);
+    f.write("\xde\xad\xbe\xef\xde\xad\xbe\xef", 8);
+}
+
+TEST_F(SqliteStore, AFileWithADamagedPageIsSalvagedIntoTheFreshStore) {
+    struct Case {
+        const char* what;
+        const char* pageSql;  // the page to damage
+        bool everyValue;      // all kept, or most of them
+    };
+    const Case cases[] = {
+        {"the key index's root page",
+         "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_kv_1'", true},
+        {"a table page in the middle",
+         "SELECT pageno FROM dbstat WHERE name = 'kv' AND pagetype = 'leaf' ORDER BY pageno "
+         "LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat WHERE name = 'kv' AND pagetype = 'leaf')",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir.path() / "progress.db";
+        const auto rows = FillStore(file, log_, 405);
+        ASSERT_EQ(rows.size(), 405u);
+        std::string page;
+        {
+            RawDb raw(file);
+            page = raw.One(c.pageSql);
+        }
+        ASSERT_NE(page, "<no row>");
+        Scribble(file, std::stol(page));
+        warnings_.clear();
+        errors_.clear();
+
+        std::size_t kept = 0;
+        {
+            auto store = vm::KeyValueStore::OpenFile(file, log_);
+            EXPECT_TRUE(Persistent(*store));
+            EXPECT_EQ(Pending(*store), 0u) << "salvaged values are saved at once";
+            ASSERT_EQ(warnings_.size(), 1u);
+            EXPECT_NE(warnings_[0].find("moved it aside"), std::string::npos) << warnings_[0];
+            EXPECT_TRUE(errors_.empty());
+        }
+        RawDb fresh(file);
+        EXPECT_EQ(fresh.One("PRAGMA integrity_check"), "ok");
+        const auto keys = fresh.Column("SELECT key FROM kv ORDER BY key");
+        const auto values = fresh.Column("SELECT type || ':' || value FROM kv ORDER BY key");
+        kept = keys.size();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto original =
+                std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == keys[i]; });
+            ASSERT_NE(original, rows.end()) << keys[i];
+            EXPECT_EQ(values[i], original->second) << keys[i];
+        }
+        EXPECT_NE(warnings_[0].find("keeping the " + std::to_string(kept) + " values"), std::string::npos)
+            << warnings_[0];
+        if (c.everyValue) {
+            EXPECT_EQ(kept, rows.size());
+        } else {
+            EXPECT_LT(kept, rows.size());
+            EXPECT_GT(kept, rows.size() * 3 / 4) << "the rows after the damaged page are read backwards";
+        }
+        EXPECT_TRUE(fs::exists(WithSuffix(file, ".unreadable-1")));
+    }
+}
+
+// --- One game per file.
+
+TEST_F(SqliteStore, ASecondStoreOnTheSameFileRunsInMemoryUntilTheFirstCloses) {
+    auto first = Open();
+    first->SetInt("coins", 2000);
+    ASSERT_TRUE(first->Save());
+    {
+        auto second = Open();
+        EXPECT_FALSE(Persistent(*second));
+        EXPECT_TRUE(dynamic_cast<vm::SqliteStore&>(*second).InUseElsewhere());
+        EXPECT_FALSE(second->HasKey("coins"));
+        second->SetInt("coins", 2000);
+        EXPECT_FALSE(second->Save());
+        ASSERT_EQ(errors_.size(), 2u);
+        EXPECT_NE(errors_[0].find("in use by another running game"), std::string::npos) << errors_[0];
+        EXPECT_NE(errors_[1].find("in use by another running game"), std::string::npos) << errors_[1];
+    }
+    first->SetInt("coins", 4000);
+    EXPECT_TRUE(first->Save());
+    first.reset();
+    auto third = Open();
+    EXPECT_TRUE(Persistent(*third));
+    EXPECT_FALSE(dynamic_cast<vm::SqliteStore&>(*third).InUseElsewhere());
+    EXPECT_EQ(third->GetInt("coins"), 4000);
+}
+
+TEST_F(SqliteStore, TheLockKeepsOutOtherProcessesAndDiesWithItsOwn) {
+    {
+        auto held = Open();
+        const int status = InChild([&] {
+            vm::Log log;
+            ::_exit(vm::SqliteStore::Open(File(), log)->InUseElsewhere() ? 0 : 1);
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    const int status = InChild([&] {
+        vm::Log log;
+        auto store = vm::SqliteStore::Open(File(), log);
+        if (!store->IsPersistent()) ::_exit(1);
+        ::raise(SIGKILL);  // the lock is never released by the store
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    auto store = Open();
+    EXPECT_TRUE(Persistent(*store));
+    EXPECT_TRUE(errors_.empty());
 }
 
 // --- Killed processes. The child never closes the store: the WAL is all there is.

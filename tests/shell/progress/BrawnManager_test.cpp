@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/store/MemoryStore.h"
+#include "tests/platform/core/ScopedZone.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ using Progress = vm::BrawnManager;
 constexpr const char* kStart = "2026-12-22 10:00:00";
 
 Clock::TimePoint At(const char* text) { return *Clock::ParseLocal(text); }
+/// The stamp the game writes at the local time `text`.
+std::string Stamp(const char* text) { return Clock::FormatLocalWithOffset(At(text)); }
 
 /// A store that keeps apart what was written and what a Save made durable, so a test sees
 /// exactly what a killed process would find at the next start.
@@ -96,11 +99,11 @@ TEST_F(BrawnManager, FreshInstallReadsZeroUntilTheFirstStartFillsIt) {
     EXPECT_EQ(bm().Coins(), 0);
     EXPECT_EQ(bm().Brawns(), 10);
     EXPECT_EQ(bm().Levels(), 1);
-    EXPECT_EQ(bm().GetBrawnsTime(), kStart);
+    EXPECT_EQ(bm().GetBrawnsTime(), Stamp(kStart));
     const StoreValues& saved = game.disk->saved();
     EXPECT_EQ(saved.GetInt("VelmoraBrawns", -1), 10);
     EXPECT_EQ(saved.GetInt("VelmoraLevels", -1), 1);
-    EXPECT_EQ(saved.GetString("VelmoraBrawnsTime", ""), kStart);
+    EXPECT_EQ(saved.GetString("VelmoraBrawnsTime", ""), Stamp(kStart));
     EXPECT_EQ(saved.GetInt("FirstVelmoraValue", -1), 1);
     EXPECT_FALSE(saved.Has("VelmoraCoins"));
 }
@@ -114,7 +117,7 @@ TEST_F(BrawnManager, FirstStartRunsOnlyOnce) {
     EXPECT_FALSE(bm().RunFirstStart());
     EXPECT_EQ(bm().Brawns(), 3);
     EXPECT_EQ(bm().Levels(), 2);
-    EXPECT_EQ(bm().GetBrawnsTime(), kStart);
+    EXPECT_EQ(bm().GetBrawnsTime(), Stamp(kStart));
 }
 
 TEST_F(BrawnManager, FirstStartCutShortIsRepeated) {
@@ -239,6 +242,43 @@ TEST_F(BrawnManager, RegenerationGrantsOnlyWhatFitsUnderTheCeiling) {
     }
 }
 
+TEST_F(BrawnManager, EconomyStopsAtTheEndsOfTheIntRangeInsteadOfWrappingRound) {
+    // A hand-edited store can hold any int; a wrapped sum would make the richest player poor.
+    struct Case {
+        const char* what;
+        const char* key;
+        int stored;
+        std::function<void(Progress&)> change;
+        int after;
+    };
+    const Case cases[] = {
+        {"AddCoins past the top", "VelmoraCoins", 2147483000, [](Progress& m) { m.AddCoins(2000); }, INT_MAX},
+        {"AddCoins of the largest reward", "VelmoraCoins", 1, [](Progress& m) { m.AddCoins(INT_MAX); },
+         INT_MAX},
+        {"DelCoins past the bottom", "VelmoraCoins", INT_MIN + 10, [](Progress& m) { m.DelCoins(100); },
+         INT_MIN},
+        {"DelCoins of a negative price", "VelmoraCoins", INT_MAX - 1, [](Progress& m) { m.DelCoins(-5); },
+         INT_MAX},
+        {"DelCoins of INT_MIN", "VelmoraCoins", 5, [](Progress& m) { m.DelCoins(INT_MIN); }, INT_MAX},
+        {"AddBrawns past the top", "VelmoraBrawns", INT_MAX - 3, [](Progress& m) { m.AddBrawns(10); },
+         INT_MAX},
+        {"AddBrawns past the bottom", "VelmoraBrawns", INT_MIN + 1, [](Progress& m) { m.AddBrawns(-10); },
+         INT_MIN},
+        {"NextLevel at the top", "VelmoraLevels", INT_MAX, [](Progress& m) { m.NextLevel(); }, INT_MAX},
+        {"ordinary sums stay exact", "VelmoraCoins", 500, [](Progress& m) { m.AddCoins(2000); }, 2500},
+        {"DelCoins past the balance still goes negative", "VelmoraCoins", 100,
+         [](Progress& m) { m.DelCoins(150); }, -50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install fresh;
+        fresh.store().SetInt(c.key, c.stored);
+        fresh.store().Save();
+        c.change(fresh.bm());
+        EXPECT_EQ(fresh.disk->saved().GetInt(c.key, 0), c.after);
+    }
+}
+
 TEST_F(BrawnManager, RewardsHaveNoCeiling) {
     ASSERT_TRUE(bm().RunFirstStart());
     bm().AddBrawns(50);
@@ -281,7 +321,8 @@ TEST_F(BrawnManager, TickGrantsOneBrawnPerWholeIntervalAndRestartsTheStamp) {
         EXPECT_EQ(tick.added, c.after - c.brawns);
         EXPECT_EQ(m.Brawns(), c.after);
         EXPECT_EQ(fresh.disk->saved().GetInt("VelmoraBrawns", -1), c.after);
-        const std::string stamp = c.restarted ? Clock::FormatLocal(fresh.engine->clock().Now()) : kStart;
+        const std::string stamp =
+            c.restarted ? Clock::FormatLocalWithOffset(fresh.engine->clock().Now()) : Stamp(kStart);
         EXPECT_EQ(m.GetBrawnsTime(), stamp);
         EXPECT_EQ(fresh.savedStamp(), stamp);
         if (!c.restarted) {
@@ -344,7 +385,7 @@ TEST_F(BrawnManager, UnusableStampRestartsNowAndTheTickGoesOn) {
         EXPECT_FALSE(tick.refreshBrawns);
         EXPECT_EQ(m.Brawns(), 7);
         EXPECT_EQ(log.Count(c.logged), 1u);
-        EXPECT_EQ(fresh.savedStamp(), kStart);
+        EXPECT_EQ(fresh.savedStamp(), Stamp(kStart));
 
         // From the restarted stamp the tick runs as usual, without further complaints.
         fresh.engine->clock().Advance(301s);
@@ -363,12 +404,67 @@ TEST_F(BrawnManager, ClockSetBackRestartsTheIntervalInsteadOfStalling) {
 
     const RegenerationTick back = bm().TickRegeneration();
     EXPECT_EQ(back.timerText, "0:0");
-    EXPECT_EQ(bm().GetBrawnsTime(), "2026-12-21 10:00:00");
+    EXPECT_EQ(bm().GetBrawnsTime(), Stamp("2026-12-21 10:00:00"));
     EXPECT_EQ(bm().nextGetBrawnsTime, Clock::Duration{});
 
     clock().Advance(301s);
     bm().TickRegeneration();
     EXPECT_EQ(bm().Brawns(), 6);
+}
+
+TEST_F(BrawnManager, RegenerationGoesOnThroughTheHourThatHappensTwice) {
+    // On 2026-10-25 the clocks go back from 03:00 summer time to 02:00 winter time, so the local
+    // times from 02:00 to 03:00 come twice. A stamp without its offset reads back as one of the
+    // two: an hour early (13 brawns owed, past the ceiling: none granted and the stamp restarted)
+    // or an hour late (ahead of the clock: restarted). Either way the hour passes without brawns.
+    const vm::test::ScopedZone zone(vm::test::kBerlinRule);
+    const Clock::TimePoint midnightUtc = std::chrono::sys_days(std::chrono::year(2026) / 10 / 25);
+    struct Case {
+        const char* what;
+        Clock::Duration stampUtc;
+        Clock::Duration nowUtc;
+        const char* stamp;  // as written
+        int after;          // brawns after the tick, from 5
+        const char* timer;
+    };
+    const Case cases[] = {
+        {"both in the summer-time pass", 10min, 15min + 1s, "2026-10-25 02:10:00 +02:00", 6, "5:1"},
+        {"written in summer time, read in winter time", 50min, 1h + 10min + 1s, "2026-10-25 02:50:00 +02:00",
+         9, "20:1"},
+        {"both in the winter-time pass", 1h + 10min, 1h + 15min + 1s, "2026-10-25 02:10:00 +01:00", 6, "5:1"},
+        {"written in winter time, read after it", 1h + 55min, 2h + 5min + 1s, "2026-10-25 02:55:00 +01:00", 7,
+         "10:1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install fresh;
+        Progress& m = fresh.bm();
+        fresh.engine->clock().Set(midnightUtc + c.stampUtc);
+        ASSERT_TRUE(m.RunFirstStart());
+        m.SetBrawns(5);
+        EXPECT_EQ(fresh.savedStamp(), c.stamp);
+
+        fresh.engine->clock().Set(midnightUtc + c.nowUtc);
+        const RegenerationTick tick = m.TickRegeneration();
+        EXPECT_EQ(tick.timerText, c.timer);
+        EXPECT_EQ(m.Brawns(), c.after);
+    }
+}
+
+TEST_F(BrawnManager, StampsWrittenWithoutAnOffsetReadAsLocalTime) {
+    const vm::test::ScopedZone zone(vm::test::kBerlinRule);
+    Install fresh;
+    fresh.engine->clock().Set(std::chrono::sys_days(std::chrono::year(2026) / 12 / 22) + 9h + 5min + 1s);
+    fresh.store().SetInt("FirstVelmoraValue", 1);
+    fresh.store().SetInt("VelmoraBrawns", 7);
+    fresh.store().SetString("VelmoraBrawnsTime", "2026-12-22 10:00:00");  // as earlier builds wrote it
+    Progress& m = fresh.bm();
+
+    const RegenerationTick tick = m.TickRegeneration();
+    EXPECT_EQ(tick.timerText, "5:1");
+    EXPECT_EQ(m.Brawns(), 8);
+    EXPECT_EQ(fresh.savedStamp(), "2026-12-22 10:05:01 +01:00");
+    EXPECT_FALSE(fresh.engine->log().Contains("regeneration stamp"));
 }
 
 TEST_F(BrawnManager, TimerTextShowsMinuteAndSecondComponentsWithoutLeadingZeros) {
