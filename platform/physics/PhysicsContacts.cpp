@@ -164,6 +164,7 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, const Event& e, bool
             cache->last.get() == components.back().get() && !cache->any)
             continue;
         bool any = false;
+        ++counters_.handlerResolves;
         for (const auto& c : components)
             if (dynamic_cast<ContactHandler*>(c.get())) {
                 handlers.emplace_back(c.get());

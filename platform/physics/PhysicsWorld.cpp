@@ -328,8 +328,10 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::SyncPoses() {
     for (auto& n : colliders_) {
         if (!n->object) continue;
+        ++counters_.poseReads;
         const Pose p = ColliderPose(*n);
         if (p == n->pose) continue;
+        ++counters_.poseWrites;
         // A capsule set somewhere by hand (not carried by Move) must not hit things at the speed
         // of that jump: Bullet takes a kinematic object's velocity from its last two poses.
         const bool teleported = n->controller && glm::length(p.position - n->pose.position) > 1e-4f;

@@ -162,6 +162,7 @@ public:
     void RemoveBody(Rigidbody& rb);
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t bodyCount() const { return bodies_.size(); }
+    const PhysicsCounters& counters() const { return counters_; }
 
     void SyncTransforms();
     /// One step: sync, forces, Bullet, write-back, contact collection and dispatch.
@@ -292,6 +293,7 @@ private:
     std::vector<PairRecord> nextPairs_;
     std::vector<PairRecord> exits_;
     std::vector<Event> events_;
+    PhysicsCounters counters_;
     float lastDt_ = 0.02f;
     bool stepping_ = false;  // a contact handler cannot run a step of its own
 };
