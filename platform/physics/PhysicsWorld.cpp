@@ -254,6 +254,7 @@ void PhysicsWorld::Represent(ColliderNative& n) {
         return;
     }
     n.pose = ColliderPose(n);
+    n.chain.Forget();
     if (n.controller) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, n.btShape.get());
         auto body = std::make_unique<btRigidBody>(info);
@@ -286,6 +287,41 @@ void PhysicsWorld::Represent(ColliderNative& n) {
 // ---------------------------------------------------------------------------------------------
 // Keeping in step with the components
 
+bool PoseChain::Refresh(const Transform& t) {
+    bool changed = false;
+    std::size_t i = 0;
+    for (const Transform* at = &t; at; at = at->parent(), ++i) {
+        const Link now{at->localPosition, at->localRotation, at->localScale};
+        if (i == links_.size()) {
+            links_.push_back(now);
+            changed = true;
+            continue;
+        }
+        Link& seen = links_[i];
+        if (seen.position == now.position && seen.rotation == now.rotation && seen.scale == now.scale)
+            continue;
+        seen = now;
+        changed = true;
+    }
+    if (i != links_.size()) {
+        links_.resize(i);
+        changed = true;
+    }
+    return changed;
+}
+
+void PhysicsWorld::RefreshChain(ColliderNative& n) {
+    const Transform& t = n.collider->transform();
+    if (n.chain.Refresh(t)) {
+        n.scaleRead = t.lossyScale();
+        n.poseStale = true;
+    }
+    if (n.collider->center != n.centerRead) {
+        n.centerRead = n.collider->center;
+        n.poseStale = true;
+    }
+}
+
 void PhysicsWorld::SyncTransforms() {
     for (auto& n : colliders_)
         if (n->represented && (n->collider->transform().parent() != n->parentSeen ||
@@ -298,11 +334,12 @@ void PhysicsWorld::SyncTransforms() {
     // Size, scale or centre changes rebuild the shape (and the body it belongs to).
     for (auto& n : colliders_) {
         if (!n->represented) continue;
+        RefreshChain(*n);
         if (n->controller) {
             RefreshCapsule(*n);
             continue;
         }
-        const ColliderShape now = n->collider->WorldShape(n->collider->transform().lossyScale());
+        const ColliderShape now = n->collider->WorldShape(n->scaleRead);
         if (!n->object && n->body) {
             BodyNative& b = *n->body;
             const bool wasDirect = !b.compound;
@@ -326,8 +363,11 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncPoses() {
+    // Most colliders with an object of their own are static and never move: only those whose
+    // Transform chain or centre changed are read, and only changed poses reach Bullet.
     for (auto& n : colliders_) {
-        if (!n->object) continue;
+        if (!n->object || !n->poseStale) continue;
+        n->poseStale = false;
         ++counters_.poseReads;
         const Pose p = ColliderPose(*n);
         if (p == n->pose) continue;

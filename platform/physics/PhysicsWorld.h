@@ -38,6 +38,27 @@ enum class BodyKind : std::uint8_t { Static, Kinematic, Dynamic, Controller };
 struct BodyNative;
 struct ColliderNative;
 
+/// The local position, rotation and scale of a Transform and of each of its ancestors, as last
+/// seen. A world pose and scale are worked out from these values alone, so while they compare
+/// equal the pose is what it was and no matrix needs to be built. Transforms are plain fields
+/// without a change flag: comparing them costs a few loads per level of the hierarchy, where
+/// building the world pose costs a matrix product per level.
+class PoseChain {
+public:
+    /// Compares with `t`'s values and keeps them; true when any differ (always after Forget).
+    bool Refresh(const Transform& t);
+    /// The next Refresh reports a change: for when the pose in Bullet was set from elsewhere.
+    void Forget() { links_.clear(); }
+
+private:
+    struct Link {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    std::vector<Link> links_;  // the transform first, then its ancestors
+};
+
 /// The user pointer of every Bullet object of the world: one collider's own object, or a body.
 struct ProxyInfo {
     BodyKind kind = BodyKind::Static;
@@ -74,6 +95,12 @@ struct ColliderNative {
     std::unique_ptr<btConvexShape> sweepShape;  ///< capsule: the real capsule (btShape is inflated)
     std::unique_ptr<btCollisionObject> object;  ///< own object; null while it is a body's part
     Pose pose;                                  ///< own object's pose as given to Bullet
+    /// What `pose` and `scaleRead` were worked out from; `poseStale` is set each sync in which
+    /// the chain or the centre differs, and cleared once the pose has been read again.
+    PoseChain chain;
+    glm::vec3 centerRead{0.0f};
+    glm::vec3 scaleRead{1.0f};  ///< the Transform's lossy scale
+    bool poseStale = true;
     ProxyInfo proxy;
     /// Whether the collider's object ([0]) and its body's object ([1]) have contact handlers,
     /// as of the component count and last component seen: most colliders have none.
@@ -252,6 +279,8 @@ private:
     Attachment FindAttachment(const ColliderNative& n) const;
     static const void* OwnerOf(const ProxyInfo& info);
     void Unrepresent(ColliderNative& n);
+    /// Notes whether the collider's Transform chain or centre changed since the last sync.
+    static void RefreshChain(ColliderNative& n);
     void Represent(ColliderNative& n);
     void BuildShape(ColliderNative& n);
     void RebuildBody(BodyNative& b);

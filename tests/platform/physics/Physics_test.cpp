@@ -1,5 +1,6 @@
 // Contacts and queries as the engine steps them: trigger and collision callbacks, who gets them,
-// their order and relative velocity, objects leaving mid-contact, ray and line casts.
+// their order and relative velocity, objects leaving mid-contact, static colliders synced only
+// when moved, ray and line casts.
 #include "platform/physics/Physics.h"
 
 #include "tests/platform/physics/PhysicsScene.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,79 @@ TEST(Physics, HandlersMayDestroyOrDeactivateEitherSideDuringDispatch) {
         engine.RunFrames(4, kStep);
         EXPECT_EQ(journal, c.expected);
     }
+}
+
+TEST(Physics, StaticCollidersAreSyncedOnlyWhenTheirTransformChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& box, GameObject& room, BoxCollider& shelved)> change;
+        glm::vec3 probe;  // a ray straight down through here meets `hit`
+        const char* hit;
+        std::uint64_t synced;  // poses handed to the world in the step after the change
+    };
+    const Case cases[] = {
+        {"nothing moves", [](GameObject&, GameObject&, BoxCollider&) {}, glm::vec3(5, 0, 0), "Shelved", 0},
+        {"a script writes the pose it already has",
+         [](GameObject& box, GameObject&, BoxCollider&) {
+             box.transform().localPosition = box.transform().localPosition;
+         },
+         glm::vec3(0), "Box", 0},
+        {"the box itself moves",
+         [](GameObject& box, GameObject&, BoxCollider&) { box.transform().localPosition.z = 3; },
+         glm::vec3(0, 0, 3), "Box", 1},
+        {"a grandparent turns",
+         [](GameObject&, GameObject& room, BoxCollider&) {
+             room.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+         },
+         glm::vec3(0, 0, -5), "Shelved", 1},
+        {"a collider's centre moves",
+         [](GameObject&, GameObject&, BoxCollider& shelved) { shelved.center = glm::vec3(0, 0, 2); },
+         glm::vec3(5, 0, 2), "Shelved", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        GameObject& box = MakeBox(engine, "Box", glm::vec3(0), glm::vec3(1));
+        GameObject& room = engine.CreateObject("Room");
+        GameObject& shelf = engine.CreateObject("Shelf");
+        shelf.transform().SetParent(&room.transform());
+        shelf.transform().localPosition = glm::vec3(5, 0, 0);
+        GameObject& shelved = MakeBox(engine, "Shelved", glm::vec3(0), glm::vec3(1));
+        shelved.transform().SetParent(&shelf.transform(), false);
+        Physics& physics = Physics::Of(engine);
+        engine.RunFrames(3, kStep);
+
+        const PhysicsCounters settled = physics.counters();
+        engine.RunFrames(5, kStep);
+        EXPECT_EQ(physics.counters().poseReads, settled.poseReads) << "unmoved colliders were read";
+        EXPECT_EQ(physics.counters().poseWrites, settled.poseWrites);
+
+        c.change(box, room, *shelved.GetComponent<BoxCollider>());
+        engine.Step(kStep);
+        EXPECT_EQ(physics.counters().poseWrites - settled.poseWrites, c.synced);
+        const auto hit = physics.Raycast(c.probe + glm::vec3(0, 10, 0), glm::vec3(0, -1, 0));
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject()->name, c.hit);
+        EXPECT_NEAR(hit->point.y, 0.5f, 1e-3f);
+    }
+}
+
+TEST(Physics, ACharacterPutBackByAScriptAfterAMoveIsSyncedWhereItWasPut) {
+    Engine engine;
+    MakeFloor(engine);
+    CharacterController& cc = MakeCharacter(engine, glm::vec3(0), 0.3f, 1);
+    Physics& physics = Physics::Of(engine);
+    engine.RunFrames(3, kStep);
+    const glm::vec3 start = cc.transform().localPosition;
+    // Move places the capsule in the world at once; the script then undoes it on the Transform.
+    cc.Move(glm::vec3(2, 0, 0));
+    ASSERT_GT(cc.transform().localPosition.x, 1.5f);
+    cc.transform().localPosition = start;
+    engine.Step(kStep);
+    const auto hit = physics.Raycast(glm::vec3(-5, start.y, 0), glm::vec3(1, 0, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject()->name, "Cat");
+    EXPECT_NEAR(hit->point.x, -0.3f - cc.skinWidth, 0.02f);
 }
 
 TEST(Physics, RaycastFindsTheNearestHitThatPassesTheMaskAndTriggerFilter) {
