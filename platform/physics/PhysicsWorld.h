@@ -67,6 +67,20 @@ struct ProxyInfo {
     BodyNative* body = nullptr;          ///< a body's object; its solid colliders are its shape's parts
 };
 
+/// A contact handler as a collider keeps it: the component, which reads null once destroyed, and
+/// its ContactHandler side, found once when the list was built.
+struct HandlerRef {
+    Ref<Component> component;
+    ContactHandler* handler = nullptr;
+};
+
+/// The contact handlers among one object's components, as of a version of its component list.
+struct HandlerList {
+    Ref<GameObject> object;
+    std::uint32_t version = 0;
+    std::vector<HandlerRef> handlers;
+};
+
 struct Pose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -102,14 +116,10 @@ struct ColliderNative {
     glm::vec3 scaleRead{1.0f};  ///< the Transform's lossy scale
     bool poseStale = true;
     ProxyInfo proxy;
-    /// Whether the collider's object ([0]) and its body's object ([1]) have contact handlers,
-    /// as of the component count and last component seen: most colliders have none.
-    struct HandlerCache {
-        std::size_t count = static_cast<std::size_t>(-1);
-        Ref<Component> last;
-        bool any = false;
-    };
-    HandlerCache handlers[2];
+    /// The handlers on the collider's object ([0]) and on its body's object when that is another
+    /// ([1]). Each is built again only when its object or that object's component list changed
+    /// (components added, marked for destroy or removed), so contacts never search the components.
+    HandlerList handlers[2];
 };
 
 /// A Rigidbody as the world holds it: one Bullet rigid body whose shape is its single solid
@@ -292,6 +302,8 @@ private:
     void CollectContacts();
     void Dispatch();
     void Deliver(Collider& self, Collider& other, const Event& e, bool low);
+    /// `list` brought up to date with `object`'s components.
+    const std::vector<HandlerRef>& HandlersOf(HandlerList& list, GameObject& object);
     glm::vec3 VelocityAt(const ProxyInfo& info, const glm::vec3& point) const;
     void DropPairsOf(std::uint64_t id);
     void Warn(const std::string& what) const;
@@ -322,6 +334,8 @@ private:
     std::vector<PairRecord> nextPairs_;
     std::vector<PairRecord> exits_;
     std::vector<Event> events_;
+    std::vector<HandlerRef> delivering_;  // the handlers of one Deliver, as they were before it
+    Collision collision_;                 // the record of one Deliver
     PhysicsCounters counters_;
     float lastDt_ = 0.02f;
     bool stepping_ = false;  // a contact handler cannot run a step of its own

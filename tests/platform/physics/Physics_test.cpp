@@ -1,6 +1,6 @@
 // Contacts and queries as the engine steps them: trigger and collision callbacks, who gets them,
-// their order and relative velocity, objects leaving mid-contact, static colliders synced only
-// when moved, ray and line casts.
+// their order and relative velocity, objects leaving mid-contact, handlers found again after the
+// components change, static colliders synced only when moved, ray and line casts.
 #include "platform/physics/Physics.h"
 
 #include "tests/platform/physics/PhysicsScene.h"
@@ -248,6 +248,111 @@ TEST(Physics, HandlersMayDestroyOrDeactivateEitherSideDuringDispatch) {
         engine.RunFrames(4, kStep);
         EXPECT_EQ(journal, c.expected);
     }
+}
+
+/// A component without contact callbacks.
+class Inert : public Component {
+    VM_COMPONENT(Inert, Component)
+};
+
+TEST(Physics, HandlersAreFoundAgainWhenTheComponentsChangeAndNeverReachADeadOne) {
+    enum class Change {
+        ReplacedNextFrame,   // the old handler is freed first, so the new one may take its address
+        ReplacedSameFrame,   // both are on the object during one dispatch
+        PlainSwappedForOne,  // a component without callbacks makes way: the count stays the same
+        OnlyRemoved,
+    };
+    struct Case {
+        const char* name;
+        Change change;
+        bool newHears;
+    };
+    const Case cases[] = {
+        {"a handler replaced in the next frame", Change::ReplacedNextFrame, true},
+        {"a handler replaced in the same frame", Change::ReplacedSameFrame, true},
+        {"a plain component swapped for a handler", Change::PlainSwappedForOne, true},
+        {"the only handler removed", Change::OnlyRemoved, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        MakeFloor(engine);
+        GameObject& box = MakeBox(engine, "Box", glm::vec3(0, 0.5f, 0), glm::vec3(1));
+        AddBody(box);
+        Lines oldJournal;
+        Lines newJournal;
+        Component* old = c.change == Change::PlainSwappedForOne
+                             ? static_cast<Component*>(box.AddComponent<Inert>())
+                             : &Probe(box, oldJournal);
+        engine.RunFrames(5, kStep);
+        EXPECT_EQ(oldJournal.empty(), c.change == Change::PlainSwappedForOne);
+
+        const std::size_t before = box.components().size();
+        oldJournal.clear();
+        engine.Destroy(*old);
+        if (c.change == Change::ReplacedSameFrame) {
+            Probe(box, newJournal);
+        } else {
+            engine.Step(kStep);  // the old one is gone at the end of this frame
+            oldJournal.clear();
+            if (c.change != Change::OnlyRemoved) Probe(box, newJournal);
+        }
+        if (c.change != Change::OnlyRemoved) {
+            EXPECT_EQ(box.components().size(), before + (c.change == Change::ReplacedSameFrame ? 1 : 0));
+        }
+        engine.RunFrames(2, kStep);
+        EXPECT_TRUE(oldJournal.empty()) << oldJournal.front();
+        EXPECT_EQ(newJournal,
+                  c.newHears ? (Lines{"Box.CollisionStay(Floor)", "Box.CollisionStay(Floor)"}) : Lines{});
+    }
+}
+
+TEST(Physics, ABodysHandlersFollowTheColliderToItsNewBody) {
+    Engine engine;
+    Lines journal;
+    GameObject& cartA = engine.CreateObject("CartA");
+    AddBody(cartA, true);
+    GameObject& cartB = engine.CreateObject("CartB");
+    AddBody(cartB, true);
+    Probe(cartA, journal);
+    Probe(cartB, journal);
+    GameObject& bumper = MakeBox(engine, "Bumper", glm::vec3(0), glm::vec3(1), true);
+    bumper.transform().SetParent(&cartA.transform());
+    MakeBox(engine, "Wall", glm::vec3(0), glm::vec3(1));
+    engine.Step(kStep);
+    EXPECT_EQ(journal, (Lines{"CartA.TriggerEnter(Wall)"}));
+
+    journal.clear();
+    bumper.transform().SetParent(&cartB.transform());
+    engine.Step(kStep);
+    EXPECT_EQ(journal, (Lines{"CartB.TriggerStay(Wall)"}));
+}
+
+TEST(Physics, ContactHandlersAreLookedUpWhenTheComponentsChangeNotAtEveryContact) {
+    Engine engine;
+    MakeFloor(engine);
+    Lines journal;
+    GameObject& box = MakeBox(engine, "Box", glm::vec3(0, 0.5f, 0), glm::vec3(1));
+    AddBody(box);
+    Probe(box, journal);
+    GameObject& ball = MakeSphere(engine, "Ball", glm::vec3(3, 0.25f, 0), 0.25f);
+    AddBody(ball);
+    engine.RunFrames(5, kStep);
+    const Physics& physics = Physics::Of(engine);
+
+    journal.clear();
+    const std::uint64_t settled = physics.counters().handlerResolves;
+    engine.RunFrames(10, kStep);
+    EXPECT_EQ(journal.size(), 10u);
+    EXPECT_EQ(physics.counters().handlerResolves, settled);
+
+    box.AddComponent<Inert>();
+    engine.Step(kStep);
+    const std::uint64_t changed = physics.counters().handlerResolves;
+    EXPECT_GT(changed, settled);
+    engine.RunFrames(10, kStep);
+    EXPECT_EQ(physics.counters().handlerResolves, changed);
+    EXPECT_EQ(journal.size(), 21u);
 }
 
 TEST(Physics, StaticCollidersAreSyncedOnlyWhenTheirTransformChanged) {
