@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vm {
 
@@ -288,6 +289,7 @@ void PhysicsWorld::Represent(ColliderNative& n) {
 // Keeping in step with the components
 
 bool PoseChain::Refresh(const Transform& t) {
+    static_assert(sizeof(Link) == 10 * sizeof(float), "Link is compared as plain bytes");
     bool changed = false;
     std::size_t i = 0;
     for (const Transform* at = &t; at; at = at->parent(), ++i) {
@@ -297,10 +299,10 @@ bool PoseChain::Refresh(const Transform& t) {
             changed = true;
             continue;
         }
-        Link& seen = links_[i];
-        if (seen.position == now.position && seen.rotation == now.rotation && seen.scale == now.scale)
-            continue;
-        seen = now;
+        // Bit for bit: the same bits give the same pose (a NaN included), and the rare values
+        // that differ only in bits (0 and -0) cost one more read.
+        if (std::memcmp(&links_[i], &now, sizeof(Link)) == 0) continue;
+        links_[i] = now;
         changed = true;
     }
     if (i != links_.size()) {
