@@ -1,11 +1,13 @@
 // A frame of a full level in the headless host: "Level1" (the shop) run for 10 s of game time at
 // 60 frames a second while the cat walks and turns through it. Prints the mean and 99th-percentile
-// frame time and where a frame's time goes (component callbacks, physics, UI, the rest), and the
-// frame time without the timings.
+// frame time, where a frame's time goes (component callbacks, physics, UI, the rest) and how much
+// collider syncing and contact-handler lookup the physics did per frame, and the frame time
+// without the timings.
 #include "app/driver/GameSetup.h"
 #include "bridge/ClientIdeMessage.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Joystick.h"
+#include "platform/physics/Physics.h"
 #include "shell/language/LanguageManager.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +40,7 @@ std::unique_ptr<Engine> StartLevel(const char* level) {
 void BM_LevelFrame(benchmark::State& state) {
     std::vector<double> frames;
     FrameTimings sum;
+    PhysicsCounters work;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = StartLevel("Level1");
@@ -46,6 +49,7 @@ void BM_LevelFrame(benchmark::State& state) {
             return;
         }
         engine->SetProfiling(true);
+        const PhysicsCounters before = Physics::Of(*engine).counters();
         state.ResumeTiming();
         for (int f = 0; f < kFrames; ++f) {
             engine->Step(kFrame);
@@ -60,6 +64,10 @@ void BM_LevelFrame(benchmark::State& state) {
             sum.other += t.other;
         }
         state.PauseTiming();
+        const PhysicsCounters& after = Physics::Of(*engine).counters();
+        work.poseReads += after.poseReads - before.poseReads;
+        work.poseWrites += after.poseWrites - before.poseWrites;
+        work.handlerResolves += after.handlerResolves - before.handlerResolves;
         engine.reset();
         state.ResumeTiming();
     }
@@ -79,6 +87,10 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["delayed_us"] = us(sum.delayed);
     state.counters["audio_input_us"] = us(sum.endSystems);
     state.counters["other_us"] = us(sum.other);
+    const auto perFrame = [n](std::uint64_t count) { return static_cast<double>(count) / n; };
+    state.counters["pose_reads"] = perFrame(work.poseReads);
+    state.counters["pose_writes"] = perFrame(work.poseWrites);
+    state.counters["handler_lookups"] = perFrame(work.handlerResolves);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 

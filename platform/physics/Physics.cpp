@@ -53,6 +53,7 @@ void Physics::Simulate(float dt) {
 
 std::size_t Physics::colliderCount() const { return world_->colliderCount(); }
 std::size_t Physics::bodyCount() const { return world_->bodyCount(); }
+const PhysicsCounters& Physics::counters() const { return world_->counters(); }
 
 void Physics::Add(Collider& collider) {
     world_->AddCollider(collider);

@@ -81,6 +81,7 @@ public:
 
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
+    const PhysicsCounters& counters() const;
 
     // Used by the physics components.
     void Add(Collider& collider);

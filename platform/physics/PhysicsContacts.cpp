@@ -149,31 +149,38 @@ void PhysicsWorld::Dispatch() {
     }
 }
 
+const std::vector<HandlerRef>& PhysicsWorld::HandlersOf(HandlerList& list, GameObject& object) {
+    if (list.object.get() == &object && list.version == object.componentsVersion()) return list.handlers;
+    ++counters_.handlerResolves;
+    list.object = &object;
+    list.version = object.componentsVersion();
+    list.handlers.clear();
+    for (const auto& c : object.components())
+        if (auto* h = dynamic_cast<ContactHandler*>(c.get()); h && !c->destroying())
+            list.handlers.push_back({Ref<Component>(c.get()), h});
+    return list.handlers;
+}
+
 void PhysicsWorld::Deliver(Collider& self, Collider& other, const Event& e, bool low) {
+    ColliderNative* native = self.native_;
+    if (!native) return;
     GameObject* targets[2] = {&self.gameObject(), nullptr};
     if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
         targets[1] = &rb->gameObject();
-    // Most objects in contact have no handler: find them before building anything.
-    std::vector<Ref<Component>> handlers;
+    // Most objects in contact have no handler: find that out before building anything. The
+    // handlers are copied out because a callback may take the collider (and its lists) out of
+    // the world; a handler destroyed meanwhile reads null and is skipped.
+    delivering_.clear();
     for (int i = 0; i < 2; ++i) {
         GameObject* object = targets[i];
         if (!object || object->destroying() || !object->activeInHierarchy()) continue;
-        const auto& components = object->components();
-        ColliderNative::HandlerCache* cache = self.native_ ? &self.native_->handlers[i] : nullptr;
-        if (cache && !components.empty() && cache->count == components.size() &&
-            cache->last.get() == components.back().get() && !cache->any)
-            continue;
-        bool any = false;
-        for (const auto& c : components)
-            if (dynamic_cast<ContactHandler*>(c.get())) {
-                handlers.emplace_back(c.get());
-                any = true;
-            }
-        if (cache && !components.empty()) *cache = {components.size(), components.back().get(), any};
+        const std::vector<HandlerRef>& found = HandlersOf(native->handlers[i], *object);
+        delivering_.insert(delivering_.end(), found.begin(), found.end());
     }
-    if (handlers.empty()) return;
+    if (delivering_.empty()) return;
 
-    Collision collision;
+    Collision& collision = collision_;
+    collision.contacts.clear();
     if (!e.trigger) {
         collision.collider = &other;
         collision.gameObject = &other.gameObject();
@@ -189,11 +196,10 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, const Event& e, bool
             }
         }
     }
-    // Handlers may add or remove components and objects: call those found, while they live.
-    for (const Ref<Component>& ref : handlers) {
-        Component* c = ref.get();
+    for (const HandlerRef& ref : delivering_) {
+        Component* c = ref.component.get();
         if (!c || c->destroying() || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-        auto* h = dynamic_cast<ContactHandler*>(c);
+        ContactHandler* h = ref.handler;
         if (e.trigger) {
             switch (e.kind) {
                 case EventKind::Enter:

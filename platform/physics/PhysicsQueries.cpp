@@ -226,6 +226,9 @@ glm::vec3 PhysicsWorld::Depenetrate(const ColliderNative& capsule, glm::vec3 cen
 void PhysicsWorld::PlaceCapsule(ColliderNative& capsule, const glm::vec3& centre) {
     if (!capsule.object) return;
     capsule.pose = Pose{centre, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+    // Set here rather than from the Transform: the next sync must compare with it afresh, even
+    // if the Transform is put back to the values the chain last saw.
+    capsule.chain.Forget();
     capsule.object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
     world_.updateSingleAabb(capsule.object.get());
 }

@@ -74,6 +74,16 @@ inline bool HasFlag(CollisionFlags flags, CollisionFlags f) {
 /// Whether a query reports trigger colliders.
 enum class QueryTriggers { Ignore, Collide };
 
+/// Work the world has done since it was made, counted for tests and benchmarks.
+struct PhysicsCounters {
+    /// World poses of colliders with a Bullet object of their own, worked out from the Transforms.
+    std::uint64_t poseReads = 0;
+    /// Of those, the poses handed to Bullet because they had changed.
+    std::uint64_t poseWrites = 0;
+    /// Times a collider's objects were searched for contact handlers.
+    std::uint64_t handlerResolves = 0;
+};
+
 /// The first surface a ray or line met. The handles read null once the collider is gone.
 struct RaycastHit {
     glm::vec3 point{0.0f};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vm {
 
@@ -254,6 +255,7 @@ void PhysicsWorld::Represent(ColliderNative& n) {
         return;
     }
     n.pose = ColliderPose(n);
+    n.chain.Forget();
     if (n.controller) {
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, n.btShape.get());
         auto body = std::make_unique<btRigidBody>(info);
@@ -286,6 +288,42 @@ void PhysicsWorld::Represent(ColliderNative& n) {
 // ---------------------------------------------------------------------------------------------
 // Keeping in step with the components
 
+bool PoseChain::Refresh(const Transform& t) {
+    static_assert(sizeof(Link) == 10 * sizeof(float), "Link is compared as plain bytes");
+    bool changed = false;
+    std::size_t i = 0;
+    for (const Transform* at = &t; at; at = at->parent(), ++i) {
+        const Link now{at->localPosition, at->localRotation, at->localScale};
+        if (i == links_.size()) {
+            links_.push_back(now);
+            changed = true;
+            continue;
+        }
+        // Bit for bit: the same bits give the same pose (a NaN included), and the rare values
+        // that differ only in bits (0 and -0) cost one more read.
+        if (std::memcmp(&links_[i], &now, sizeof(Link)) == 0) continue;
+        links_[i] = now;
+        changed = true;
+    }
+    if (i != links_.size()) {
+        links_.resize(i);
+        changed = true;
+    }
+    return changed;
+}
+
+void PhysicsWorld::RefreshChain(ColliderNative& n) {
+    const Transform& t = n.collider->transform();
+    if (n.chain.Refresh(t)) {
+        n.scaleRead = t.lossyScale();
+        n.poseStale = true;
+    }
+    if (n.collider->center != n.centerRead) {
+        n.centerRead = n.collider->center;
+        n.poseStale = true;
+    }
+}
+
 void PhysicsWorld::SyncTransforms() {
     for (auto& n : colliders_)
         if (n->represented && (n->collider->transform().parent() != n->parentSeen ||
@@ -298,11 +336,12 @@ void PhysicsWorld::SyncTransforms() {
     // Size, scale or centre changes rebuild the shape (and the body it belongs to).
     for (auto& n : colliders_) {
         if (!n->represented) continue;
+        RefreshChain(*n);
         if (n->controller) {
             RefreshCapsule(*n);
             continue;
         }
-        const ColliderShape now = n->collider->WorldShape(n->collider->transform().lossyScale());
+        const ColliderShape now = n->collider->WorldShape(n->scaleRead);
         if (!n->object && n->body) {
             BodyNative& b = *n->body;
             const bool wasDirect = !b.compound;
@@ -326,10 +365,15 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncPoses() {
+    // Most colliders with an object of their own are static and never move: only those whose
+    // Transform chain or centre changed are read, and only changed poses reach Bullet.
     for (auto& n : colliders_) {
-        if (!n->object) continue;
+        if (!n->object || !n->poseStale) continue;
+        n->poseStale = false;
+        ++counters_.poseReads;
         const Pose p = ColliderPose(*n);
         if (p == n->pose) continue;
+        ++counters_.poseWrites;
         // A capsule set somewhere by hand (not carried by Move) must not hit things at the speed
         // of that jump: Bullet takes a kinematic object's velocity from its last two poses.
         const bool teleported = n->controller && glm::length(p.position - n->pose.position) > 1e-4f;

@@ -38,12 +38,47 @@ enum class BodyKind : std::uint8_t { Static, Kinematic, Dynamic, Controller };
 struct BodyNative;
 struct ColliderNative;
 
+/// The local position, rotation and scale of a Transform and of each of its ancestors, as last
+/// seen. A world pose and scale are worked out from these values alone, so while they compare
+/// equal the pose is what it was and no matrix needs to be built. Transforms are plain fields
+/// without a change flag: comparing them costs a few loads per level of the hierarchy, where
+/// building the world pose costs a matrix product per level.
+class PoseChain {
+public:
+    /// Compares with `t`'s values and keeps them; true when any differ (always after Forget).
+    bool Refresh(const Transform& t);
+    /// The next Refresh reports a change: for when the pose in Bullet was set from elsewhere.
+    void Forget() { links_.clear(); }
+
+private:
+    struct Link {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    std::vector<Link> links_;  // the transform first, then its ancestors
+};
+
 /// The user pointer of every Bullet object of the world: one collider's own object, or a body.
 struct ProxyInfo {
     BodyKind kind = BodyKind::Static;
     bool trigger = false;
     ColliderNative* collider = nullptr;  ///< own object of a static or trigger collider, or a capsule
     BodyNative* body = nullptr;          ///< a body's object; its solid colliders are its shape's parts
+};
+
+/// A contact handler as a collider keeps it: the component, which reads null once destroyed, and
+/// its ContactHandler side, found once when the list was built.
+struct HandlerRef {
+    Ref<Component> component;
+    ContactHandler* handler = nullptr;
+};
+
+/// The contact handlers among one object's components, as of a version of its component list.
+struct HandlerList {
+    Ref<GameObject> object;
+    std::uint32_t version = 0;
+    std::vector<HandlerRef> handlers;
 };
 
 struct Pose {
@@ -74,15 +109,17 @@ struct ColliderNative {
     std::unique_ptr<btConvexShape> sweepShape;  ///< capsule: the real capsule (btShape is inflated)
     std::unique_ptr<btCollisionObject> object;  ///< own object; null while it is a body's part
     Pose pose;                                  ///< own object's pose as given to Bullet
+    /// What `pose` and `scaleRead` were worked out from; `poseStale` is set each sync in which
+    /// the chain or the centre differs, and cleared once the pose has been read again.
+    PoseChain chain;
+    glm::vec3 centerRead{0.0f};
+    glm::vec3 scaleRead{1.0f};  ///< the Transform's lossy scale
+    bool poseStale = true;
     ProxyInfo proxy;
-    /// Whether the collider's object ([0]) and its body's object ([1]) have contact handlers,
-    /// as of the component count and last component seen: most colliders have none.
-    struct HandlerCache {
-        std::size_t count = static_cast<std::size_t>(-1);
-        Ref<Component> last;
-        bool any = false;
-    };
-    HandlerCache handlers[2];
+    /// The handlers on the collider's object ([0]) and on its body's object when that is another
+    /// ([1]). Each is built again only when its object or that object's component list changed
+    /// (components added, marked for destroy or removed), so contacts never search the components.
+    HandlerList handlers[2];
 };
 
 /// A Rigidbody as the world holds it: one Bullet rigid body whose shape is its single solid
@@ -162,6 +199,7 @@ public:
     void RemoveBody(Rigidbody& rb);
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t bodyCount() const { return bodies_.size(); }
+    const PhysicsCounters& counters() const { return counters_; }
 
     void SyncTransforms();
     /// One step: sync, forces, Bullet, write-back, contact collection and dispatch.
@@ -251,6 +289,8 @@ private:
     Attachment FindAttachment(const ColliderNative& n) const;
     static const void* OwnerOf(const ProxyInfo& info);
     void Unrepresent(ColliderNative& n);
+    /// Notes whether the collider's Transform chain or centre changed since the last sync.
+    static void RefreshChain(ColliderNative& n);
     void Represent(ColliderNative& n);
     void BuildShape(ColliderNative& n);
     void RebuildBody(BodyNative& b);
@@ -262,6 +302,8 @@ private:
     void CollectContacts();
     void Dispatch();
     void Deliver(Collider& self, Collider& other, const Event& e, bool low);
+    /// `list` brought up to date with `object`'s components.
+    const std::vector<HandlerRef>& HandlersOf(HandlerList& list, GameObject& object);
     glm::vec3 VelocityAt(const ProxyInfo& info, const glm::vec3& point) const;
     void DropPairsOf(std::uint64_t id);
     void Warn(const std::string& what) const;
@@ -292,6 +334,9 @@ private:
     std::vector<PairRecord> nextPairs_;
     std::vector<PairRecord> exits_;
     std::vector<Event> events_;
+    std::vector<HandlerRef> delivering_;  // the handlers of one Deliver, as they were before it
+    Collision collision_;                 // the record of one Deliver
+    PhysicsCounters counters_;
     float lastDt_ = 0.02f;
     bool stepping_ = false;  // a contact handler cannot run a step of its own
 };

@@ -1,5 +1,6 @@
 // Contacts and queries as the engine steps them: trigger and collision callbacks, who gets them,
-// their order and relative velocity, objects leaving mid-contact, ray and line casts.
+// their order and relative velocity, objects leaving mid-contact, handlers found again after the
+// components change, static colliders synced only when moved, ray and line casts.
 #include "platform/physics/Physics.h"
 
 #include "tests/platform/physics/PhysicsScene.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,184 @@ TEST(Physics, HandlersMayDestroyOrDeactivateEitherSideDuringDispatch) {
         engine.RunFrames(4, kStep);
         EXPECT_EQ(journal, c.expected);
     }
+}
+
+/// A component without contact callbacks.
+class Inert : public Component {
+    VM_COMPONENT(Inert, Component)
+};
+
+TEST(Physics, HandlersAreFoundAgainWhenTheComponentsChangeAndNeverReachADeadOne) {
+    enum class Change {
+        ReplacedNextFrame,   // the old handler is freed first, so the new one may take its address
+        ReplacedSameFrame,   // both are on the object during one dispatch
+        PlainSwappedForOne,  // a component without callbacks makes way: the count stays the same
+        OnlyRemoved,
+    };
+    struct Case {
+        const char* name;
+        Change change;
+        bool newHears;
+    };
+    const Case cases[] = {
+        {"a handler replaced in the next frame", Change::ReplacedNextFrame, true},
+        {"a handler replaced in the same frame", Change::ReplacedSameFrame, true},
+        {"a plain component swapped for a handler", Change::PlainSwappedForOne, true},
+        {"the only handler removed", Change::OnlyRemoved, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        MakeFloor(engine);
+        GameObject& box = MakeBox(engine, "Box", glm::vec3(0, 0.5f, 0), glm::vec3(1));
+        AddBody(box);
+        Lines oldJournal;
+        Lines newJournal;
+        Component* old = c.change == Change::PlainSwappedForOne
+                             ? static_cast<Component*>(box.AddComponent<Inert>())
+                             : &Probe(box, oldJournal);
+        engine.RunFrames(5, kStep);
+        EXPECT_EQ(oldJournal.empty(), c.change == Change::PlainSwappedForOne);
+
+        const std::size_t before = box.components().size();
+        oldJournal.clear();
+        engine.Destroy(*old);
+        if (c.change == Change::ReplacedSameFrame) {
+            Probe(box, newJournal);
+        } else {
+            engine.Step(kStep);  // the old one is gone at the end of this frame
+            oldJournal.clear();
+            if (c.change != Change::OnlyRemoved) Probe(box, newJournal);
+        }
+        if (c.change != Change::OnlyRemoved) {
+            EXPECT_EQ(box.components().size(), before + (c.change == Change::ReplacedSameFrame ? 1 : 0));
+        }
+        engine.RunFrames(2, kStep);
+        EXPECT_TRUE(oldJournal.empty()) << oldJournal.front();
+        EXPECT_EQ(newJournal,
+                  c.newHears ? (Lines{"Box.CollisionStay(Floor)", "Box.CollisionStay(Floor)"}) : Lines{});
+    }
+}
+
+TEST(Physics, ABodysHandlersFollowTheColliderToItsNewBody) {
+    Engine engine;
+    Lines journal;
+    GameObject& cartA = engine.CreateObject("CartA");
+    AddBody(cartA, true);
+    GameObject& cartB = engine.CreateObject("CartB");
+    AddBody(cartB, true);
+    Probe(cartA, journal);
+    Probe(cartB, journal);
+    GameObject& bumper = MakeBox(engine, "Bumper", glm::vec3(0), glm::vec3(1), true);
+    bumper.transform().SetParent(&cartA.transform());
+    MakeBox(engine, "Wall", glm::vec3(0), glm::vec3(1));
+    engine.Step(kStep);
+    EXPECT_EQ(journal, (Lines{"CartA.TriggerEnter(Wall)"}));
+
+    journal.clear();
+    bumper.transform().SetParent(&cartB.transform());
+    engine.Step(kStep);
+    EXPECT_EQ(journal, (Lines{"CartB.TriggerStay(Wall)"}));
+}
+
+TEST(Physics, ContactHandlersAreLookedUpWhenTheComponentsChangeNotAtEveryContact) {
+    Engine engine;
+    MakeFloor(engine);
+    Lines journal;
+    GameObject& box = MakeBox(engine, "Box", glm::vec3(0, 0.5f, 0), glm::vec3(1));
+    AddBody(box);
+    Probe(box, journal);
+    GameObject& ball = MakeSphere(engine, "Ball", glm::vec3(3, 0.25f, 0), 0.25f);
+    AddBody(ball);
+    engine.RunFrames(5, kStep);
+    const Physics& physics = Physics::Of(engine);
+
+    journal.clear();
+    const std::uint64_t settled = physics.counters().handlerResolves;
+    engine.RunFrames(10, kStep);
+    EXPECT_EQ(journal.size(), 10u);
+    EXPECT_EQ(physics.counters().handlerResolves, settled);
+
+    box.AddComponent<Inert>();
+    engine.Step(kStep);
+    const std::uint64_t changed = physics.counters().handlerResolves;
+    EXPECT_GT(changed, settled);
+    engine.RunFrames(10, kStep);
+    EXPECT_EQ(physics.counters().handlerResolves, changed);
+    EXPECT_EQ(journal.size(), 21u);
+}
+
+TEST(Physics, StaticCollidersAreSyncedOnlyWhenTheirTransformChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& box, GameObject& room, BoxCollider& shelved)> change;
+        glm::vec3 probe;  // a ray straight down through here meets `hit`
+        const char* hit;
+        std::uint64_t synced;  // poses handed to the world in the step after the change
+    };
+    const Case cases[] = {
+        {"nothing moves", [](GameObject&, GameObject&, BoxCollider&) {}, glm::vec3(5, 0, 0), "Shelved", 0},
+        {"a script writes the pose it already has",
+         [](GameObject& box, GameObject&, BoxCollider&) {
+             box.transform().localPosition = box.transform().localPosition;
+         },
+         glm::vec3(0), "Box", 0},
+        {"the box itself moves",
+         [](GameObject& box, GameObject&, BoxCollider&) { box.transform().localPosition.z = 3; },
+         glm::vec3(0, 0, 3), "Box", 1},
+        {"a grandparent turns",
+         [](GameObject&, GameObject& room, BoxCollider&) {
+             room.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+         },
+         glm::vec3(0, 0, -5), "Shelved", 1},
+        {"a collider's centre moves",
+         [](GameObject&, GameObject&, BoxCollider& shelved) { shelved.center = glm::vec3(0, 0, 2); },
+         glm::vec3(5, 0, 2), "Shelved", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        GameObject& box = MakeBox(engine, "Box", glm::vec3(0), glm::vec3(1));
+        GameObject& room = engine.CreateObject("Room");
+        GameObject& shelf = engine.CreateObject("Shelf");
+        shelf.transform().SetParent(&room.transform());
+        shelf.transform().localPosition = glm::vec3(5, 0, 0);
+        GameObject& shelved = MakeBox(engine, "Shelved", glm::vec3(0), glm::vec3(1));
+        shelved.transform().SetParent(&shelf.transform(), false);
+        Physics& physics = Physics::Of(engine);
+        engine.RunFrames(3, kStep);
+
+        const PhysicsCounters settled = physics.counters();
+        engine.RunFrames(5, kStep);
+        EXPECT_EQ(physics.counters().poseReads, settled.poseReads) << "unmoved colliders were read";
+        EXPECT_EQ(physics.counters().poseWrites, settled.poseWrites);
+
+        c.change(box, room, *shelved.GetComponent<BoxCollider>());
+        engine.Step(kStep);
+        EXPECT_EQ(physics.counters().poseWrites - settled.poseWrites, c.synced);
+        const auto hit = physics.Raycast(c.probe + glm::vec3(0, 10, 0), glm::vec3(0, -1, 0));
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->gameObject()->name, c.hit);
+        EXPECT_NEAR(hit->point.y, 0.5f, 1e-3f);
+    }
+}
+
+TEST(Physics, ACharacterPutBackByAScriptAfterAMoveIsSyncedWhereItWasPut) {
+    Engine engine;
+    MakeFloor(engine);
+    CharacterController& cc = MakeCharacter(engine, glm::vec3(0), 0.3f, 1);
+    Physics& physics = Physics::Of(engine);
+    engine.RunFrames(3, kStep);
+    const glm::vec3 start = cc.transform().localPosition;
+    // Move places the capsule in the world at once; the script then undoes it on the Transform.
+    cc.Move(glm::vec3(2, 0, 0));
+    ASSERT_GT(cc.transform().localPosition.x, 1.5f);
+    cc.transform().localPosition = start;
+    engine.Step(kStep);
+    const auto hit = physics.Raycast(glm::vec3(-5, start.y, 0), glm::vec3(1, 0, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject()->name, "Cat");
+    EXPECT_NEAR(hit->point.x, -0.3f - cc.skinWidth, 0.02f);
 }
 
 TEST(Physics, RaycastFindsTheNearestHitThatPassesTheMaskAndTriggerFilter) {
