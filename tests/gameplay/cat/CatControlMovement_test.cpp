@@ -1,10 +1,15 @@
 // The cat's movement on a real capsule and floor: gravity until the first jump, the jump and its
-// lock, landing, the run build-up, backward walking, and the skate's speed.
+// lock, landing, the run build-up, backward walking, the skate's speed, and the same pace at any
+// frame rate.
 #include "gameplay/cat/CatControl.h"
 
 #include "tests/gameplay/cat/CatLevel.h"
 
+#include "shell/scenes/GameScene.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace vm {
 namespace {
@@ -181,6 +186,82 @@ TEST(CatControl, InMultiplayerTheSkateIsLeftToTheNetworkedCat) {
     level.cat->nasednoutNaSkate();
     EXPECT_FALSE(level.cat->naSkatu);
     EXPECT_FLOAT_EQ(level.cat->axisYSpeed, 1.2f);
+}
+
+/// What the same input does at one frame rate: the walk's distance, the jump's height and the turn.
+struct Motion {
+    float distance = 0;  ///< 2 s with the stick forward
+    float peak = 0;      ///< the jump's height above the ground it left
+    float airtime = 0;   ///< seconds from the jump to the landing
+    float turned = 0;    ///< degrees in 1 s with the stick fully right
+};
+
+float Heading(const Transform& t) {
+    const glm::vec3 f = t.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+Motion MeasureAt(float hz) {
+    const float frame = 1.0f / hz;
+    CatLevel level("Level5");
+    level.Begin();
+    level.engine->RunFor(0.5f, frame);
+    Transform& root = level.root->transform();
+    Motion m;
+
+    const glm::vec3 from = root.position();
+    level.stick().Hold({0, 1});
+    level.engine->RunFor(2.0f, frame);
+    level.stick().Release();
+    const glm::vec3 walked = root.position() - from;
+    m.distance = std::hypot(walked.x, walked.z);
+
+    level.engine->RunFor(0.5f, frame);
+    const float ground = root.position().y;
+    level.cat->skok();
+    for (int f = 0; f < static_cast<int>(3 * hz) && (level.cat->skokk || f == 0); ++f) {
+        level.engine->Step(frame);
+        m.peak = std::max(m.peak, root.position().y - ground);
+        m.airtime += frame;
+    }
+    EXPECT_FALSE(level.cat->skokk) << "the cat has not landed at " << hz << " Hz";
+
+    const float heading = Heading(root);
+    level.stick().Hold({1, 0});
+    level.engine->RunFor(1.0f, frame);
+    m.turned = Heading(root) - heading;
+    return m;
+}
+
+// The display's rate must not change the game: a 144 Hz screen would otherwise make the cat run
+// and turn 2.4 times as fast and jump higher than the 60 Hz one the movement is tuned on.
+TEST(CatControl, WalksJumpsAndTurnsAlikeAtAnyFrameRate) {
+    const Motion at60 = MeasureAt(60);
+    EXPECT_GT(at60.distance, 3.0f);
+    EXPECT_GT(at60.peak, 1.5f);
+    EXPECT_NEAR(at60.turned, 30 * 0.02f * 60, 0.5f) << "speed 30 x the fixed step, 60 times a second";
+    for (const float hz : {30.0f, 144.0f, 40.0f}) {
+        SCOPED_TRACE(testing::Message() << hz << " Hz");
+        const Motion m = MeasureAt(hz);
+        EXPECT_NEAR(m.distance, at60.distance, at60.distance * 0.02f);
+        EXPECT_NEAR(m.peak, at60.peak, at60.peak * 0.02f);
+        EXPECT_NEAR(m.airtime, at60.airtime, 1.5f / 30) << "gravity pulls as fast";
+        EXPECT_NEAR(m.turned, at60.turned, at60.turned * 0.02f);
+    }
+}
+
+TEST(CatControl, APausedLevelHoldsTheCatStill) {
+    CatLevel level("Level5");
+    level.Begin();
+    level.Frames(30);
+    const glm::vec3 at = level.root->transform().position();
+    const float heading = Heading(level.root->transform());
+    level.engine->time().timeScale = 0;
+    level.stick().Hold({1, 1});
+    level.Frames(60);
+    EXPECT_FLOAT_EQ(level.root->transform().position().x, at.x);
+    EXPECT_FLOAT_EQ(level.root->transform().position().z, at.z);
+    EXPECT_FLOAT_EQ(Heading(level.root->transform()), heading);
 }
 
 TEST(CatControl, TheOfficeCatHasASmallerCapsule) {
