@@ -206,6 +206,8 @@ void CatControl::Start() {
     axisYSpeed = kFootSpeed;
     typhry = engine().store().GetInt("single");
 
+    if (controller) start_ = {controller->transform().position(), controller->transform().rotation()};
+
     const std::string& scene = engine().activeScene().name;
     market = scene == "Level1";
     kancly = scene == "Level2";
@@ -216,6 +218,7 @@ void CatControl::Start() {
 }
 
 void CatControl::Update() {
+    ReturnIfFallen();
     const float v = moveBar ? moveBar->Vertical() : 0.0f;
     // A long frame moves in pieces no longer than a 60 Hz frame: each piece then sees the ground
     // and the walls as a 60 Hz frame does, so a slow display neither skips a landing nor lets the
@@ -267,6 +270,21 @@ void CatControl::MovePiece(float step, float v) {
 
     speedCoefficient += (v > kRunThreshold ? 1.0f : -1.0f) * accelerationSpeed * step;
     speedCoefficient = std::clamp(speedCoefficient, kMinSpeedCoefficient, kMaxSpeedCoefficient);
+}
+
+void CatControl::ReturnIfFallen() {
+    if (!controller) return;
+    Transform& root = controller->transform();
+    if (root.position().y >= start_.position.y - kFallenDepth) return;
+    // Whatever way the cat got out of the level (over a wall, through a gap), it would fall for
+    // good and the run could never be finished: it starts again where the level put it.
+    log().Warning("CatControl: the cat fell out of " + engine().activeScene().name + " at (" +
+                  std::to_string(root.position().x) + ", " + std::to_string(root.position().z) +
+                  "); it is back at its start");
+    root.SetPosition(start_.position);
+    root.SetRotation(start_.rotation);
+    moveDirection = glm::vec3(0.0f);
+    speedCoefficient = kMinSpeedCoefficient;
 }
 
 void CatControl::pohyb() {

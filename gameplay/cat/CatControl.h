@@ -9,6 +9,7 @@
 #include "platform/physics/ContactHandler.h"
 #include "platform/render/Material.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <string>
@@ -44,6 +45,8 @@ public:
     static constexpr const char* kMoveBarTag = "MoveBar";
     /// The frame rate at which one frame advances the cat's movement by exactly the fixed step.
     static constexpr float kReferenceRate = 60;
+    /// How far below its start the cat may get before it counts as fallen out of the level.
+    static constexpr float kFallenDepth = 4;
 
     /// The share of the fixed step that the frame `time` describes: the fixed step at 60 Hz, in
     /// proportion at other frame rates, 0 while the game is paused. What the cat's movement, its
@@ -221,6 +224,8 @@ private:
     void Land();
     /// Gravity, the move and the run build-up over `step` (at most one 60 Hz frame's share).
     void MovePiece(float step, float vertical);
+    /// Puts a cat that has fallen out of the level back where it started.
+    void ReturnIfFallen();
     void ApplyJumpImpulse();
     void StartJump();
     bool Grounded() const;
@@ -296,6 +301,12 @@ private:
     /// A slide entry; true when the handling of this contact ends.
     bool EnterSlide(GameObject& slide);
     void CarryOnSlide(GameObject& object);
+
+    struct Pose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    Pose start_;  // where the capsule stood before the first frame
 
     mutable std::vector<std::string> warned_;  // keys of problems already logged
 };

@@ -1,6 +1,6 @@
 // The cat's movement on a real capsule and floor: gravity until the first jump, the jump and its
-// lock, landing, the run build-up, backward walking, the skate's speed, and the same pace at any
-// frame rate.
+// lock, landing, the run build-up, backward walking, the skate's speed, the same pace at any frame
+// rate, and the way back into a level the cat has fallen out of.
 #include "gameplay/cat/CatControl.h"
 
 #include "tests/gameplay/cat/CatLevel.h"
@@ -262,6 +262,46 @@ TEST(CatControl, APausedLevelHoldsTheCatStill) {
     EXPECT_FLOAT_EQ(level.root->transform().position().x, at.x);
     EXPECT_FLOAT_EQ(level.root->transform().position().z, at.z);
     EXPECT_FLOAT_EQ(Heading(level.root->transform()), heading);
+}
+
+// However the cat leaves a level (over a wall, off an edge), falling for good would leave the
+// run unfinishable: once it is well below where it started it is put back there.
+TEST(CatControl, ACatThatFallsOutOfTheLevelIsBackAtItsStart) {
+    struct Case {
+        const char* what;
+        glm::vec3 put;  // where the cat is put once it has started
+        bool walk;      // with the stick held forward (towards +x)
+        bool back;
+    };
+    const Case cases[] = {
+        {"walks off the edge of the floor", {29.8f, 0.02f, 0}, true, true},
+        {"far below the floor", {3, -20, 3}, false, true},
+        {"stands on a high shelf", {-5, 3.02f, -5}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatLevel level("Level5");
+        GameObject& shelf = level.engine->CreateObject("Shelf");
+        shelf.transform().localPosition = {-5, 1.5f, -5};
+        shelf.AddComponent<BoxCollider>()->size = {1, 3, 1};
+        level.root->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+        level.Begin();
+        const glm::vec3 start = level.root->transform().position();
+        const glm::quat heading = level.root->transform().rotation();
+        level.root->transform().SetPosition(c.put);
+        if (c.walk) level.stick().Hold({0, 1});
+        for (int f = 0; f < 180 && !level.engine->log().Contains("fell out of"); ++f) level.Frames(1);
+        const glm::vec3 now = level.root->transform().position();
+        if (c.back) {
+            ASSERT_TRUE(level.engine->log().Contains("fell out of Level5"));
+            EXPECT_LT(glm::length(now - start), 0.1f) << now.x << " " << now.y << " " << now.z;
+            EXPECT_NEAR(std::fabs(glm::dot(level.root->transform().rotation(), heading)), 1.0f, 1e-4f);
+            EXPECT_GT(level.cat->moveDirection.y, -2.0f) << "the fall's speed is gone";
+        } else {
+            EXPECT_GT(now.y, 2.9f) << "the shelf is part of the level";
+            EXPECT_FALSE(level.engine->log().Contains("fell out of"));
+        }
+    }
 }
 
 TEST(CatControl, TheOfficeCatHasASmallerCapsule) {
