@@ -12,6 +12,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/content/Content.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyControls.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -198,7 +199,7 @@ void DesktopApp::Feed(Engine& engine, const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                controls_.ReleaseAll(engine);
+                KeyControls::Of(engine).ReleaseAll(engine);
                 input.ReleaseAll();
                 gameMouseDown_ = false;
             }
@@ -265,7 +266,7 @@ void DesktopApp::Feed(Engine& engine, const SDL_Event& event) {
                                        "\"");
                 break;
             }
-            controls_.Key(engine, KeyFromSdl(sym), down);
+            KeyControls::Of(engine).Key(engine, KeyFromSdl(sym), down);
             break;
         }
         case SDL_TEXTINPUT:
@@ -289,7 +290,7 @@ int DesktopApp::Play() {
     while (!quit_) {
         PumpEvents(engine.get());
         if (quit_) break;
-        controls_.Update(*engine);
+        KeyControls::Of(*engine).Update(*engine);
         const auto now = SteadyClock::now();
         // A long stall (a dragged window, a debugger) counts as one slow frame, not a jump.
         const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);

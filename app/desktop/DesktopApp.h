@@ -4,7 +4,6 @@
 #pragma once
 
 #include "app/desktop/DesktopWindow.h"
-#include "app/desktop/KeyControls.h"
 #include "app/desktop/ScreenImage.h"
 #include "app/driver/GameSetup.h"
 
@@ -63,9 +62,8 @@ private:
     bool audio_ = false;
     std::string audioProblem_;
     Engine* current_ = nullptr;
-    DesktopNativeHost* host_ = nullptr;   // owned by the current engine
-    MixerAudioBackend* mixer_ = nullptr;  // owned by the current engine
-    KeyControls controls_;
+    DesktopNativeHost* host_ = nullptr;    // owned by the current engine
+    MixerAudioBackend* mixer_ = nullptr;   // owned by the current engine
     std::map<std::int64_t, int> fingers_;  // SDL finger id to the game's finger number
     bool gameMouseDown_ = false;
     bool quit_ = false;

@@ -10,6 +10,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vm {
 
@@ -23,6 +24,9 @@ constexpr float kMaxRunAnimationSpeed = 1.6f;
 constexpr float kGroundedFallSpeed = -2;  // keeps the capsule pressed onto the ground
 constexpr float kGravityFactor = -1.2f;
 constexpr float kSkateRpcStartSeconds = 0.5f;
+// Pieces a frame's move is cut into at most: frames longer than this many 60 Hz frames (a stall)
+// move in longer pieces.
+constexpr int kMaxMovePieces = 8;
 
 // The office's low furniture needs a smaller capsule that climbs steeper.
 constexpr float kOfficeSlopeLimit = 65;
@@ -202,6 +206,8 @@ void CatControl::Start() {
     axisYSpeed = kFootSpeed;
     typhry = engine().store().GetInt("single");
 
+    if (controller) start_ = {controller->transform().position(), controller->transform().rotation()};
+
     const std::string& scene = engine().activeScene().name;
     market = scene == "Level1";
     kancly = scene == "Level2";
@@ -212,20 +218,18 @@ void CatControl::Start() {
 }
 
 void CatControl::Update() {
-    const float step = Step();
+    ReturnIfFallen();
     const float v = moveBar ? moveBar->Vertical() : 0.0f;
-
-    const glm::vec3 forward = transform().forward();
-    if (Grounded() && Jumptimer.Done(Now()) && !trampoline)
-        moveDirection.y = kGroundedFallSpeed;
-    else
-        moveDirection.y += gravity * kGravityFactor * step;
-
-    if (controller)
-        controller->Move(moveDirection * step + forward * v * step * axisYSpeed * speedCoefficient);
-
-    speedCoefficient += (v > kRunThreshold ? 1.0f : -1.0f) * accelerationSpeed * step;
-    speedCoefficient = std::clamp(speedCoefficient, kMinSpeedCoefficient, kMaxSpeedCoefficient);
+    // A long frame moves in pieces no longer than a 60 Hz frame: each piece then sees the ground
+    // and the walls as a 60 Hz frame does, so a slow display neither skips a landing nor lets the
+    // capsule step through a thin wall.
+    const float frame = Step();
+    const float reference = engine().time().fixedDeltaTime;
+    const int pieces = frame > reference && reference > 0
+                           ? std::min(static_cast<int>(std::ceil(frame / reference - 1e-4f)), kMaxMovePieces)
+                           : 1;
+    if (frame > 0)
+        for (int i = 0; i < pieces; ++i) MovePiece(frame / static_cast<float>(pieces), v);
 
     if (InState("A_run"))
         animation->speed = std::min(speedCoefficient * kRunAnimationFactor, kMaxRunAnimationSpeed);
@@ -244,6 +248,45 @@ void CatControl::Update() {
         CarouselStep();
 }
 
+void CatControl::MovePiece(float step, float v) {
+    const float reference = engine().time().fixedDeltaTime;
+    const glm::vec3 forward = transform().forward();
+    float rise = 0;
+    if (Grounded() && Jumptimer.Done(Now()) && !trampoline) {
+        moveDirection.y = kGroundedFallSpeed;
+        rise = moveDirection.y * step;
+    } else {
+        // A 60 Hz frame adds gravity first and then moves with the new speed. Moving by the mean
+        // of the speeds across this piece, less half a 60 Hz frame's worth of gravity, traces the
+        // same curve at any piece length: a jump peaks as high at 30 or 144 Hz as at 60.
+        const float fall = gravity * kGravityFactor;
+        rise = (moveDirection.y + fall * (step + reference) * 0.5f) * step;
+        moveDirection.y += fall * step;
+    }
+
+    glm::vec3 motion = forward * v * step * axisYSpeed * speedCoefficient;
+    motion += glm::vec3(moveDirection.x * step, rise, moveDirection.z * step);
+    if (controller) controller->Move(motion);
+
+    speedCoefficient += (v > kRunThreshold ? 1.0f : -1.0f) * accelerationSpeed * step;
+    speedCoefficient = std::clamp(speedCoefficient, kMinSpeedCoefficient, kMaxSpeedCoefficient);
+}
+
+void CatControl::ReturnIfFallen() {
+    if (!controller) return;
+    Transform& root = controller->transform();
+    if (root.position().y >= start_.position.y - kFallenDepth) return;
+    // Whatever way the cat got out of the level (over a wall, through a gap), it would fall for
+    // good and the run could never be finished: it starts again where the level put it.
+    log().Warning("CatControl: the cat fell out of " + engine().activeScene().name + " at (" +
+                  std::to_string(root.position().x) + ", " + std::to_string(root.position().z) +
+                  "); it is back at its start");
+    root.SetPosition(start_.position);
+    root.SetRotation(start_.rotation);
+    moveDirection = glm::vec3(0.0f);
+    speedCoefficient = kMinSpeedCoefficient;
+}
+
 void CatControl::pohyb() {
     movement = true;
     if (!naSkatu) SetBool("pohyb", true);
@@ -255,7 +298,8 @@ void CatControl::pohyb2() {
 }
 
 bool CatControl::Grounded() const { return controller && controller->isGrounded(); }
-float CatControl::Step() const { return engine().time().fixedDeltaTime; }
+float CatControl::StepOf(const Time& time) { return time.deltaTime * kReferenceRate * time.fixedDeltaTime; }
+float CatControl::Step() const { return StepOf(engine().time()); }
 float CatControl::Now() const { return engine().time().time; }
 
 void CatControl::Play(std::string_view state) const {

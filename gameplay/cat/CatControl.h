@@ -9,6 +9,7 @@
 #include "platform/physics/ContactHandler.h"
 #include "platform/render/Material.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <string>
@@ -23,11 +24,13 @@ class Collider;
 class GamePanel;
 class Joystick;
 class MeshRenderer;
+struct Time;
 
 /// Lives on the cat model (tagged "Player"), a child of the object carrying the character
 /// capsule. Props find it through that tag and call the counting operations below; the HUD's
-/// buttons and the joystick call the input operations. Movement runs in Update but integrates
-/// with the fixed step, so the cat moves the same distance per frame whatever the frame time.
+/// buttons and the joystick call the input operations. Movement runs in Update and advances the
+/// fixed step once per 60th of a second (StepOf), so it keeps the pace a 60 Hz display gives it
+/// at any frame rate.
 class CatControl : public Component, public ContactHandler {
     VM_COMPONENT(CatControl, Component)
 public:
@@ -40,6 +43,15 @@ public:
     static constexpr float kActionSeconds = 5;  ///< scratch and open actions
     static constexpr float kVoiceLockSeconds = 5;
     static constexpr const char* kMoveBarTag = "MoveBar";
+    /// The frame rate at which one frame advances the cat's movement by exactly the fixed step.
+    static constexpr float kReferenceRate = 60;
+    /// How far below its start the cat may get before it counts as fallen out of the level.
+    static constexpr float kFallenDepth = 4;
+
+    /// The share of the fixed step that the frame `time` describes: the fixed step at 60 Hz, in
+    /// proportion at other frame rates, 0 while the game is paused. What the cat's movement, its
+    /// jump charge and the level's turning advance by each frame.
+    static float StepOf(const Time& time);
 
     // ---- links set by the level content ----
     std::vector<Ref<GameObject>> kamery;        ///< [0] follow camera, [1] close-up for scratch/open
@@ -210,10 +222,14 @@ protected:
 private:
     // Per-frame pieces (CatControl.cpp / CatJump.cpp).
     void Land();
+    /// Gravity, the move and the run build-up over `step` (at most one 60 Hz frame's share).
+    void MovePiece(float step, float vertical);
+    /// Puts a cat that has fallen out of the level back where it started.
+    void ReturnIfFallen();
     void ApplyJumpImpulse();
     void StartJump();
     bool Grounded() const;
-    float Step() const;
+    float Step() const;  ///< StepOf this frame
     float Now() const;
 
     // HUD access (CatHud.cpp). The panel is looked up each time: it belongs to the UI, not the cat.
@@ -285,6 +301,12 @@ private:
     /// A slide entry; true when the handling of this contact ends.
     bool EnterSlide(GameObject& slide);
     void CarryOnSlide(GameObject& object);
+
+    struct Pose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    Pose start_;  // where the capsule stood before the first frame
 
     mutable std::vector<std::string> warned_;  // keys of problems already logged
 };

@@ -5,6 +5,7 @@
 #include "platform/content/Content.h"
 #include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
+#include "platform/input/KeyControls.h"
 #include "platform/physics/Physics.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/EventSystem.h"
@@ -62,6 +63,7 @@ Engine::Engine(EngineDef def)
     Service<Tweens>();
     Service<Gui>();
     Service<Input>();
+    Service<KeyControls>();
     Service<EventSystem>();
     MakeCurrent();
 }

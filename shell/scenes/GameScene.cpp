@@ -49,8 +49,8 @@ void GameScene::Start() {
 
 void GameScene::Update() {
     if (!playerObj || !moveBar) return;
-    // The fixed step, not the frame time: turning keeps pace with the cat's movement.
-    const float degrees = moveBar->Horizontal() * speed * engine().time().fixedDeltaTime;
+    // The cat's own step: turning keeps pace with its movement at any frame rate.
+    const float degrees = moveBar->Horizontal() * speed * CatControl::StepOf(engine().time());
     playerObj->transform().Rotate(glm::vec3(0.0f, degrees, 0.0f));
 }
 

@@ -21,7 +21,7 @@ public:
     static constexpr const char* kMessageChinese = "尽情捣乱,完成任务!";
     static constexpr const char* kMessageEnglish = "Make fun of yourself and complete the task!";
 
-    float speed = 30;  ///< each frame playerObj turns joystick x × speed × the fixed step, in degrees
+    float speed = 30;  ///< playerObj turns joystick x × speed × the cat's step each frame, in degrees
     Ref<GameObject> playerObj;  ///< the player's object that the joystick turns
     /// The level's cat; the HUD's buttons and the joystick drive it. Found in the scene when the
     /// content leaves it empty.

@@ -1,6 +1,7 @@
-// The nine level scenes as the game loads them: built without a complaint, at rest once built, and
-// holding every counted object at least as often as the cat's task needs it, so each can be won;
-// their breakable food, house doors and reactive props work where they stand.
+// The nine level scenes as the game loads them: built without a complaint, at rest once built,
+// holding every counted object more often than the cat's task needs it, so each can be won even
+// when one is lost, and things that score; no perch lets the cat jump out over the walls; their
+// breakable food, house doors and reactive props work where they stand.
 #include "gameplay/cat/CatControl.h"
 #include "gameplay/props/BurnEffect.h"
 #include "gameplay/props/Destructible.h"
@@ -8,6 +9,7 @@
 #include "gameplay/props/pohyblivyObjekty.h"
 #include "gameplay/props/rozbitaTV.h"
 #include "platform/content/Content.h"
+#include "platform/input/Joystick.h"
 #include "platform/nav/Door.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -115,7 +118,7 @@ TEST(LevelScenes, HoldEveryCountedObjectTheirTasksNeed) {
     const auto at = [](int CatControl::*field) -> Need {
         return [field](const CatControl& c) { return c.*field; };
     };
-    const Need one = [](const CatControl&) { return 1; };
+    const Need any = [](const CatControl&) { return 0; };  // present at all
 
     struct Case {
         std::vector<const char*> levels;
@@ -135,8 +138,8 @@ TEST(LevelScenes, HoldEveryCountedObjectTheirTasksNeed) {
         {{"Level1"},
          "squeaky toys",
          [](const GameObject& o) { return o.name == "Pisk1" || o.name == "Pisk2"; },
-         one},
-        {{"Level1"}, "loose objects", tag("ObjectZem"), one},
+         any},
+        {{"Level1"}, "loose objects", tag("ObjectZem"), any},
         {{"Level2"}, "water dispensers", name("mesh_cooler_01"), at(&CatControl::CoolerMax)},
         {{"Level2"}, "spiders", name("araneae_tenebrae"), at(&CatControl::pavouciMax)},
         {{"Level2"}, "monitors", prefix("mesh_office_monitor"), at(&CatControl::monitorMax)},
@@ -146,18 +149,18 @@ TEST(LevelScenes, HoldEveryCountedObjectTheirTasksNeed) {
         {{"Level3"}, "balls", tag("Ball"), [](const CatControl& c) { return c.ballMax + c.ballPoolMax; }},
         {{"Level3"}, "balloons", balloon, at(&CatControl::popMax)},
         {{"Level3"}, "carousel rides", tag("Kolotoc"), at(&CatControl::rideMax)},
-        {{"Level3"}, "carousel seats", tag("karusel"), one},
-        {{"Level3"}, "carousel score ring", name("kolotoc_karusol"), one},
+        {{"Level3"}, "carousel seats", tag("karusel"), any},
+        {{"Level3"}, "carousel score ring", name("kolotoc_karusol"), any},
         {{"Level3"}, "food", tag("meal"), at(&CatControl::foodMax)},
         {{"Level3"}, "trampolines", trampoline, at(&CatControl::trampolineMax)},
-        {{"Level3"}, "slides", tag("Skluzavka"), one},
-        {{"Level3"}, "floor", tag("podlaha"), one},
+        {{"Level3"}, "slides", tag("Skluzavka"), any},
+        {{"Level3"}, "floor", tag("podlaha"), any},
         {houses, "carpets", prefix("carpet"), at(&CatControl::koberceMax)},
         {houses, "mice", prefix("GIANT"), at(&CatControl::mysiMax)},
         {houses, "vases", vase, at(&CatControl::maxVases)},
         {houses, "food", tag("meal"), at(&CatControl::foodMax)},
         {houses, "sofas and chairs", seat, at(&CatControl::armchairMax)},
-        {houses, "people", prefix("M_"), one},
+        {houses, "people", prefix("M_"), any},
     };
     for (const char* level : kLevels) {
         Loaded l(level);
@@ -173,8 +176,89 @@ TEST(LevelScenes, HoldEveryCountedObjectTheirTasksNeed) {
             const auto found = std::count_if(objects.begin(), objects.end(), [&](GameObject* o) {
                 return c.match(*o) && HasCollider(*o);  // the cat touches colliders
             });
-            EXPECT_GE(found, c.need(*cat));
+            // More than the target: a till opened and left, or a vase stuck out of reach, must
+            // not make the level unwinnable.
+            EXPECT_GT(found, c.need(*cat));
         }
+    }
+}
+
+// Every level pays: there are things that score when the cat runs into or through them.
+TEST(LevelScenes, EveryLevelHasThingsThatScore) {
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        Loaded l(level);
+        int sources = 0;
+        for (GameObject* o : AllObjects(*l.game.engine)) {
+            if (!HasCollider(*o)) continue;
+            const bool knock = o->tag == "ObjectZem" && o->GetComponent<Rigidbody>();
+            const bool squeak = o->name == "Pisk1" || o->name == "Pisk2";
+            const bool balloon = o->name == "Balonek" && o->tag == "Balonek";
+            sources += knock || squeak || balloon;
+        }
+        EXPECT_GE(sources, 4);
+    }
+}
+
+/// The floor's half size: the level's outer walls stand just beyond it.
+glm::vec2 FloorHalf(Engine& engine) {
+    GameObject* floor = engine.Find("Floor");
+    auto* box = floor ? floor->GetComponent<BoxCollider>() : nullptr;
+    return box ? glm::vec2(box->size.x, box->size.z) * 0.5f : glm::vec2(0.0f);
+}
+
+// The cat on top of each tall thing it might climb (a wardrobe, a shelf, a rack, a cabinet),
+// running and jumping at the nearest outer wall, stays inside: it once jumped from a wardrobe
+// over a house's wall and fell for good.
+TEST(LevelScenes, NoPerchLetsTheCatJumpOverTheOuterWalls) {
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        Loaded l(level);
+        Engine& engine = *l.game.engine;
+        l.game.Run(0.5f);
+        CatControl* cat = l.cat();
+        ASSERT_NE(cat, nullptr);
+        const glm::vec2 half = FloorHalf(engine);
+        ASSERT_GT(half.x, 0.0f);
+        Transform& root = cat->controller->transform();
+        Joystick* stick = engine.FindObjectOfType<Joystick>();
+        ASSERT_NE(stick, nullptr);
+        int perches = 0;
+        for (GameObject* o : AllObjects(engine)) {
+            auto* box = o->GetComponent<BoxCollider>();
+            if (!box || box->isTrigger || o->GetComponentInParent<Rigidbody>() ||
+                StartsWith(o->name, "Wall") || o->name == "Floor")
+                continue;
+            const glm::vec3 c = box->worldCenter();
+            const float top = c.y + box->WorldShape(o->transform().lossyScale()).halfExtents.y;
+            if (top < 1.2f || top > 2.5f) continue;  // low things, and the walls' own height
+            SCOPED_TRACE(o->name);
+            ++perches;
+            // Facing the nearest outer wall.
+            const float toEast = half.x - c.x, toWest = half.x + c.x, toNorth = half.y - c.z,
+                        toSouth = half.y + c.z;
+            const float nearest = std::min({toEast, toWest, toNorth, toSouth});
+            const float yaw = nearest == toEast    ? 90.0f
+                              : nearest == toWest  ? -90.0f
+                              : nearest == toNorth ? 0.0f
+                                                   : 180.0f;
+            root.SetPosition({c.x, top + 0.05f, c.z});
+            root.SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+            l.game.Run(0.4f);
+            stick->Hold({0, 1});
+            bool inside = true;
+            for (int f = 0; f < 150 && inside; ++f) {
+                if (f % 30 == 0) cat->skok();
+                engine.Step(test::kFrame);
+                const glm::vec3 at = root.position();
+                inside = std::fabs(at.x) < half.x + 0.05f && std::fabs(at.z) < half.y + 0.05f && at.y > -0.5f;
+                if (!inside)
+                    ADD_FAILURE() << "the cat got out at (" << at.x << ", " << at.y << ", " << at.z << ")";
+            }
+            stick->Release();
+        }
+        EXPECT_GT(perches, 0);
+        for (const std::string& line : l.complaints) ADD_FAILURE() << line;
     }
 }
 

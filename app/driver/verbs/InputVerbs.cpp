@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
+#include "platform/input/KeyControls.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UIRaycast.h"
 
@@ -117,14 +118,17 @@ void AddInputVerbs(ScriptDriver& d) {
             return "usage: key NAME down|up|tap";
         const auto key = KeyFromName(a[1]);
         if (!key) return "no key named '" + a[1] + "'";
-        Input& input = Input::Of(d.engine());
+        // Through the same bindings as the desktop's keyboard: movement keys hold the joystick,
+        // action keys press the HUD's buttons.
+        Engine& engine = d.engine();
+        KeyControls& controls = KeyControls::Of(engine);
         if (a[2] == "up") {
-            input.KeyUp(*key);
+            controls.Key(engine, *key, false);
         } else {
-            input.KeyDown(*key);
+            controls.Key(engine, *key, true);
             if (a[2] == "tap") {
-                d.engine().Step(kFrame);
-                input.KeyUp(*key);
+                engine.Step(kFrame);
+                controls.Key(engine, *key, false);
             }
         }
         return "";

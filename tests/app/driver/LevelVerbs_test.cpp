@@ -130,7 +130,7 @@ TEST(LevelVerbs, WarpSaysWhyItCannot) {
     EXPECT_NE(d.Fails("warp Nowhere").find("no active object named Nowhere"), std::string::npos);
     EXPECT_NE(d.Fails("warp tag:NoSuchTag").find("tagged NoSuchTag"), std::string::npos);
     EXPECT_NE(d.Fails("warp GameScene").find("that has a collider to touch"), std::string::npos);
-    EXPECT_NE(d.Fails("warp tag:Pokladna 6").find("there are 5"), std::string::npos);
+    EXPECT_NE(d.Fails("warp tag:Pokladna 7").find("there are 6"), std::string::npos);
     EXPECT_NE(d.Fails("warp").find("usage"), std::string::npos);
 }
 

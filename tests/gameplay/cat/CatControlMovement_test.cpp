@@ -1,10 +1,15 @@
 // The cat's movement on a real capsule and floor: gravity until the first jump, the jump and its
-// lock, landing, the run build-up, backward walking, and the skate's speed.
+// lock, landing, the run build-up, backward walking, the skate's speed, the same pace at any frame
+// rate, and the way back into a level the cat has fallen out of.
 #include "gameplay/cat/CatControl.h"
 
 #include "tests/gameplay/cat/CatLevel.h"
 
+#include "shell/scenes/GameScene.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace vm {
 namespace {
@@ -181,6 +186,122 @@ TEST(CatControl, InMultiplayerTheSkateIsLeftToTheNetworkedCat) {
     level.cat->nasednoutNaSkate();
     EXPECT_FALSE(level.cat->naSkatu);
     EXPECT_FLOAT_EQ(level.cat->axisYSpeed, 1.2f);
+}
+
+/// What the same input does at one frame rate: the walk's distance, the jump's height and the turn.
+struct Motion {
+    float distance = 0;  ///< 2 s with the stick forward
+    float peak = 0;      ///< the jump's height above the ground it left
+    float airtime = 0;   ///< seconds from the jump to the landing
+    float turned = 0;    ///< degrees in 1 s with the stick fully right
+};
+
+float Heading(const Transform& t) {
+    const glm::vec3 f = t.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+Motion MeasureAt(float hz) {
+    const float frame = 1.0f / hz;
+    CatLevel level("Level5");
+    level.Begin();
+    level.engine->RunFor(0.5f, frame);
+    Transform& root = level.root->transform();
+    Motion m;
+
+    const glm::vec3 from = root.position();
+    level.stick().Hold({0, 1});
+    level.engine->RunFor(2.0f, frame);
+    level.stick().Release();
+    const glm::vec3 walked = root.position() - from;
+    m.distance = std::hypot(walked.x, walked.z);
+
+    level.engine->RunFor(0.5f, frame);
+    const float ground = root.position().y;
+    level.cat->skok();
+    for (int f = 0; f < static_cast<int>(3 * hz) && (level.cat->skokk || f == 0); ++f) {
+        level.engine->Step(frame);
+        m.peak = std::max(m.peak, root.position().y - ground);
+        m.airtime += frame;
+    }
+    EXPECT_FALSE(level.cat->skokk) << "the cat has not landed at " << hz << " Hz";
+
+    const float heading = Heading(root);
+    level.stick().Hold({1, 0});
+    level.engine->RunFor(1.0f, frame);
+    m.turned = Heading(root) - heading;
+    return m;
+}
+
+// The display's rate must not change the game: a 144 Hz screen would otherwise make the cat run
+// and turn 2.4 times as fast and jump higher than the 60 Hz one the movement is tuned on.
+TEST(CatControl, WalksJumpsAndTurnsAlikeAtAnyFrameRate) {
+    const Motion at60 = MeasureAt(60);
+    EXPECT_GT(at60.distance, 3.0f);
+    EXPECT_GT(at60.peak, 1.5f);
+    EXPECT_NEAR(at60.turned, 30 * 0.02f * 60, 0.5f) << "speed 30 x the fixed step, 60 times a second";
+    for (const float hz : {30.0f, 144.0f, 40.0f}) {
+        SCOPED_TRACE(testing::Message() << hz << " Hz");
+        const Motion m = MeasureAt(hz);
+        EXPECT_NEAR(m.distance, at60.distance, at60.distance * 0.02f);
+        EXPECT_NEAR(m.peak, at60.peak, at60.peak * 0.02f);
+        EXPECT_NEAR(m.airtime, at60.airtime, 1.5f / 30) << "gravity pulls as fast";
+        EXPECT_NEAR(m.turned, at60.turned, at60.turned * 0.02f);
+    }
+}
+
+TEST(CatControl, APausedLevelHoldsTheCatStill) {
+    CatLevel level("Level5");
+    level.Begin();
+    level.Frames(30);
+    const glm::vec3 at = level.root->transform().position();
+    const float heading = Heading(level.root->transform());
+    level.engine->time().timeScale = 0;
+    level.stick().Hold({1, 1});
+    level.Frames(60);
+    EXPECT_FLOAT_EQ(level.root->transform().position().x, at.x);
+    EXPECT_FLOAT_EQ(level.root->transform().position().z, at.z);
+    EXPECT_FLOAT_EQ(Heading(level.root->transform()), heading);
+}
+
+// However the cat leaves a level (over a wall, off an edge), falling for good would leave the
+// run unfinishable: once it is well below where it started it is put back there.
+TEST(CatControl, ACatThatFallsOutOfTheLevelIsBackAtItsStart) {
+    struct Case {
+        const char* what;
+        glm::vec3 put;  // where the cat is put once it has started
+        bool walk;      // with the stick held forward (towards +x)
+        bool back;
+    };
+    const Case cases[] = {
+        {"walks off the edge of the floor", {29.8f, 0.02f, 0}, true, true},
+        {"far below the floor", {3, -20, 3}, false, true},
+        {"stands on a high shelf", {-5, 3.02f, -5}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CatLevel level("Level5");
+        GameObject& shelf = level.engine->CreateObject("Shelf");
+        shelf.transform().localPosition = {-5, 1.5f, -5};
+        shelf.AddComponent<BoxCollider>()->size = {1, 3, 1};
+        level.root->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+        level.Begin();
+        const glm::vec3 start = level.root->transform().position();
+        const glm::quat heading = level.root->transform().rotation();
+        level.root->transform().SetPosition(c.put);
+        if (c.walk) level.stick().Hold({0, 1});
+        for (int f = 0; f < 180 && !level.engine->log().Contains("fell out of"); ++f) level.Frames(1);
+        const glm::vec3 now = level.root->transform().position();
+        if (c.back) {
+            ASSERT_TRUE(level.engine->log().Contains("fell out of Level5"));
+            EXPECT_LT(glm::length(now - start), 0.1f) << now.x << " " << now.y << " " << now.z;
+            EXPECT_NEAR(std::fabs(glm::dot(level.root->transform().rotation(), heading)), 1.0f, 1e-4f);
+            EXPECT_GT(level.cat->moveDirection.y, -2.0f) << "the fall's speed is gone";
+        } else {
+            EXPECT_GT(now.y, 2.9f) << "the shelf is part of the level";
+            EXPECT_FALSE(level.engine->log().Contains("fell out of"));
+        }
+    }
 }
 
 TEST(CatControl, TheOfficeCatHasASmallerCapsule) {

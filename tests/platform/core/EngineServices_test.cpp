@@ -48,7 +48,7 @@ TEST(EngineServices, SystemsRunInTheirDeclaredOrderWhateverWasReachedFirst) {
     EXPECT_EQ(ran, (std::vector<std::string>{"early", "late", "early", "added", "late"}));
     EXPECT_EQ(engine.SystemNames(),
               (std::vector<std::string>{"physics", "animation", "tweens", "gui begin", "early", "added",
-                                        "gui finish", "audio", "input", "late"}));
+                                        "gui finish", "audio", "key bindings", "input", "late"}));
 }
 
 Coroutine WaitFrames(int frames, int& ended) {

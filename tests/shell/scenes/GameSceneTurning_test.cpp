@@ -17,19 +17,21 @@ TEST(GameScene, LinksTheJoystickToTheLevelsCat) {
     EXPECT_EQ(level.stick().catControl.get(), level.cat);
 }
 
-TEST(GameScene, TurnsThePlayerByTheFixedStepWhateverTheFrameTime) {
+// A sixth of a second turns the player as far at any frame rate: as a 60 Hz frame turns it by the
+// fixed step, ten of them by speed 30 x 0.02 x 10 degrees.
+TEST(GameScene, TurnsThePlayerAsFarAtAnyFrameRate) {
     struct Case {
-        float frame;
+        int hz;
         float axis;
-        float degrees;  // after 10 frames at speed 30 and the 0.02 s step
+        float degrees;
     };
-    for (const Case c : {Case{1.0f / 60, 1, 6}, Case{1.0f / 30, 1, 6}, Case{1.0f / 60, -0.5f, -3}}) {
-        SCOPED_TRACE(c.frame);
+    for (const Case c : {Case{60, 1, 6}, Case{30, 1, 6}, Case{144, 1, 6}, Case{60, -0.5f, -3}}) {
+        SCOPED_TRACE(c.hz);
         CatLevel level("Level5");
         level.Begin();
         level.stick().Hold({c.axis, 0});
         const glm::quat start = level.root->transform().rotation();
-        level.engine->RunFrames(10, c.frame);
+        level.engine->RunFrames(c.hz / 6, 1.0f / static_cast<float>(c.hz));
         const glm::quat turned = glm::inverse(start) * level.root->transform().rotation();
         const glm::vec3 euler = glm::degrees(glm::eulerAngles(turned));
         EXPECT_NEAR(euler.y, c.degrees, 0.01f);

@@ -1,8 +1,8 @@
 // Key bindings to the joystick and the HUD buttons.
-#include "app/desktop/KeyControls.h"
+#include "platform/input/KeyControls.h"
 
-#include "app/driver/verbs/PanelVerbs.h"
 #include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/ui/UILayout.h"
@@ -16,6 +16,22 @@ std::vector<KeyControls::ButtonKey> KeyControls::DefaultButtons() {
     return {{KeyCode::Space, "GamePanel.jumpBtn"},
             {KeyCode::E, "GamePanel.grabBtn"},
             {KeyCode::F, "GamePanel.takeBtn"}};
+}
+
+KeyControls::KeyControls(Engine& engine) : buttons_(DefaultButtons()) {
+    engine.AddSystem(FramePhase::EndOfFrame, SystemOrder::kKeyBindings, "key bindings",
+                     [this](Engine& e) { Update(e); });
+}
+
+KeyControls& KeyControls::Of(Engine& engine) { return engine.Service<KeyControls>(); }
+
+GameObject* KeyControls::FindElement(Engine& engine, const std::string& element) {
+    const auto dot = element.find('.');
+    if (dot == std::string::npos || dot == 0) return nullptr;
+    Component* owner = engine.FindComponentByName(std::string_view(element).substr(0, dot));
+    if (!owner) return nullptr;
+    const FieldInfo* field = owner->Type().FindField(std::string_view(element).substr(dot + 1));
+    return field && field->object ? field->object(*owner) : nullptr;
 }
 
 bool KeyControls::Held(KeyCode k) const { return std::find(held_.begin(), held_.end(), k) != held_.end(); }
@@ -54,9 +70,9 @@ void KeyControls::Press(Engine& engine, std::size_t b, bool down) {
         pressedAt_[b] = glm::vec2(NAN);
         return;
     }
-    const LinkedObject link = FindLinkedObject(engine, buttons_[b].element);
-    if (!link.object || !link.object->activeInHierarchy()) return;  // not shown here: nothing to press
-    const auto rect = UILayout::ScreenRectOf(*link.object);
+    GameObject* element = FindElement(engine, buttons_[b].element);
+    if (!element || !element->activeInHierarchy()) return;  // not shown here: nothing to press
+    const auto rect = UILayout::ScreenRectOf(*element);
     if (!rect || rect->width <= 0 || rect->height <= 0) return;
     pressedAt_[b] = rect->center();
     input.TouchDown(finger, pressedAt_[b]);

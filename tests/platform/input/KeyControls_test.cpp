@@ -1,6 +1,7 @@
 // The keyboard as the phone's controls: movement keys hold the joystick, action keys press the HUD's
-// touch buttons where a finger would, and every key reaches the game's key input.
-#include "app/desktop/KeyControls.h"
+// touch buttons where a finger would, and every key reaches the game's key input; the engine's own
+// instance keeps doing so across frames with no host calling it.
+#include "platform/input/KeyControls.h"
 
 #include "platform/core/Fields.h"
 #include "platform/input/GameButton.h"
@@ -145,6 +146,29 @@ TEST(KeyControls, ReleasingEverythingLetsTheStickAndButtonsGo) {
     s.Frame();
     EXPECT_FALSE(s.stick->touching());
     EXPECT_EQ(s.events, (std::vector<std::string>{"stick down", "jump down", "stick up", "jump up"}));
+}
+
+// A host without a window loop (the driver) only feeds keys: the engine's instance keeps the stick
+// held by itself, also when a new scene brings a new one.
+TEST(KeyControls, TheEnginesOwnBindingsKeepANewJoystickHeld) {
+    KeyScene s;
+    KeyControls& keys = KeyControls::Of(s.engine);
+    EXPECT_EQ(&keys, &KeyControls::Of(s.engine));
+    keys.Key(s.engine, KeyCode::W, true);
+    s.engine.Step(kFrame);
+    EXPECT_EQ(s.stick->axes(), glm::vec2(0, 1));
+
+    s.engine.Destroy(s.stick->gameObject());
+    auto* next = test::MakeElement(*s.canvas, "Joystick2", test::Box(50, 50, 200, 200))
+                     .gameObject()
+                     .AddComponent<Joystick>();
+    s.engine.Step(kFrame);
+    s.engine.Step(kFrame);
+    EXPECT_TRUE(next->touching());
+    EXPECT_EQ(next->axes(), glm::vec2(0, 1));
+    keys.Key(s.engine, KeyCode::W, false);
+    s.engine.Step(kFrame);
+    EXPECT_FALSE(next->touching());
 }
 
 }  // namespace
