@@ -5,10 +5,10 @@
 #include "gameplay/cat/CatTaskLabels.h"
 
 #include "bridge/ads/AdShow.h"
+#include "gameplay/hud/GamePanel.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "shell/hud/GamePanel.h"
 #include "shell/ui/MsgPanel.h"
 #include "shell/ui/UIManager.h"
 

@@ -5,10 +5,10 @@
 #include "gameplay/cat/CatTaskLabels.h"
 
 #include "bridge/ads/AdShow.h"
+#include "gameplay/hud/GamePanel.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "shell/hud/GamePanel.h"
 #include "shell/levelend/WinPanel.h"
 #include "shell/progress/BrawnManager.h"
 #include "shell/ui/UIManager.h"

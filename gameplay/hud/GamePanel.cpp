@@ -1,8 +1,9 @@
 // The level HUD's wiring: the menu buttons open their panels with the button sound; the touch
 // buttons drive the cat of the level's scene controller.
-#include "shell/hud/GamePanel.h"
+#include "gameplay/hud/GamePanel.h"
 
 #include "gameplay/cat/CatControl.h"
+#include "gameplay/scenes/GameScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Weak.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "shell/scenes/GameScene.h"
 #include "shell/sound/BKMusic.h"
 #include "shell/ui/UIManager.h"
 
