@@ -5,7 +5,6 @@
 #include "gameplay/cat/CatTaskLabels.h"
 
 #include "bridge/ads/AdShow.h"
-#include "gameplay/hud/GamePanel.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"

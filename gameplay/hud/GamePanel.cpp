@@ -22,6 +22,12 @@ namespace {
 
 using CatAction = void (CatControl::*)();
 
+/// Element `index` of a list of links, or null when the list has none there.
+template <class T>
+T* At(const std::vector<Ref<T>>& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
+}
+
 }  // namespace
 
 void GamePanel::Describe(TypeBuilder<GamePanel>& t) {
@@ -100,6 +106,11 @@ void GamePanel::HidePanel(std::function<void()> cellBack) {
     gameObject().SetActive(false);
     BasePanel::HidePanel(std::move(cellBack));
 }
+
+Text* GamePanel::MissionLine(int line) const { return At(missions, line); }
+GameObject* GamePanel::UseButton(int index) const { return At(useButtons, index); }
+GameObject* GamePanel::SkateButton(int index) const { return At(skateButtons, index); }
+Image* GamePanel::JumpFill() const { return jumpImg.get(); }
 
 void GamePanel::OpenPause() { UIManager::Of(engine()).ShowPanel("PausePanel"); }
 void GamePanel::OpenSetting() { UIManager::Of(engine()).ShowPanel("SettingPanel"); }
