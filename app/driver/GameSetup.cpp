@@ -3,7 +3,9 @@
 #include "bridge/BridgeTypes.h"
 #include "bridge/ads/AdTypes.h"
 #include "gameplay/cat/CatTypes.h"
+#include "gameplay/hud/HudTypes.h"
 #include "gameplay/props/PropTypes.h"
+#include "gameplay/scenes/LevelSceneTypes.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
@@ -39,6 +41,8 @@ void RegisterGameTypes() {
     RegisterLevelEndTypes();
     RegisterCatTypes();
     RegisterPropTypes();
+    RegisterLevelSceneTypes();
+    RegisterHudTypes();
     RegisterMenuTypes();
 }
 

@@ -3,10 +3,10 @@
 
 #include "bridge/ClientIde.h"
 #include "platform/core/Engine.h"
-#include "shell/language/LanguageManager.h"
 
 #include <ctime>
 #include <fmt/format.h>
+#include <utility>
 
 namespace vm {
 
@@ -14,6 +14,7 @@ namespace {
 
 struct AdShowState {
     int adNum = 0;
+    std::function<bool()> isChinese;  // empty: English
 };
 
 void Slot(const char* number, bool test = false) {
@@ -103,7 +104,14 @@ void AdShow::AdDesktop(Action istrue, Action isfalse) {
 }
 
 std::string AdShow::AdFanYi(const std::string& ch, const std::string& en) {
-    return LanguageManager::mLanguage() == Language::Chinese ? ch : en;
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return en;
+    const AdShowState& state = engine->Service<AdShowState>();
+    return state.isChinese && state.isChinese() ? ch : en;
+}
+
+void AdShow::FollowLanguage(Engine& engine, std::function<bool()> isChinese) {
+    engine.Service<AdShowState>().isChinese = std::move(isChinese);
 }
 
 int AdShow::AdDayDiff(Clock::TimePoint dateStart, Clock::TimePoint dateEnd) {

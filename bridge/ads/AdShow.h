@@ -12,6 +12,8 @@
 
 namespace vm {
 
+class Engine;
+
 /// Purposes of rewarded videos, as the native side sees them. The lucky bags' "Random props" and
 /// "Lucky bag rain" are their own operation constants.
 struct VideoPurpose {
@@ -72,6 +74,10 @@ public:
 
     /// `ch` when the current language is Chinese, else `en`.
     static std::string AdFanYi(const std::string& ch, const std::string& en);
+    /// Makes the facade's texts in `engine` follow `isChinese`. The current language belongs to
+    /// the shell, which sits above the bridge, so its LanguageManager hands it down here as it
+    /// fixes it. Until then, and with no engine running, the texts are English.
+    static void FollowLanguage(Engine& engine, std::function<bool()> isChinese);
     /// Whole calendar days from the local date of `dateStart` to that of `dateEnd` (negative when
     /// the end lies before the start); the times of day do not count. Logs end-start=days.
     static int AdDayDiff(Clock::TimePoint dateStart, Clock::TimePoint dateEnd);

@@ -21,8 +21,8 @@ namespace vm {
 class Animator;
 class CharacterController;
 class Collider;
-class GamePanel;
 class Joystick;
+class LevelHud;
 class MeshRenderer;
 struct Time;
 
@@ -233,7 +233,7 @@ private:
     float Now() const;
 
     // HUD access (CatHud.cpp). The panel is looked up each time: it belongs to the UI, not the cat.
-    GamePanel* Hud() const;
+    LevelHud* Hud() const;
     void InitTaskHud();
     void SetMission(int line, const std::string& text) const;
     void ShowUseButton(int index, bool show) const;

@@ -3,12 +3,12 @@
 #include "gameplay/cat/CatControl.h"
 
 #include "gameplay/cat/CatTaskLabels.h"
+#include "gameplay/cat/LevelHud.h"
 
 #include "bridge/ads/AdShow.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "shell/hud/GamePanel.h"
 #include "shell/ui/MsgPanel.h"
 #include "shell/ui/UIManager.h"
 
@@ -24,51 +24,55 @@ constexpr int kBigFoodTarget = 19;  // the shop and the park have much more food
 
 }  // namespace
 
-GamePanel* CatControl::Hud() const {
-    auto* hud = dynamic_cast<GamePanel*>(UIManager::Of(engine()).Find(GamePanel::kTypeName));
+LevelHud* CatControl::Hud() const {
+    auto* hud = dynamic_cast<LevelHud*>(UIManager::Of(engine()).Find(LevelHud::kPanelName));
     if (!hud) WarnOnce("hud", "CatControl: no GamePanel open; the task lines and buttons stay as they are");
     return hud;
 }
 
 void CatControl::SetMission(int line, const std::string& text) const {
-    GamePanel* hud = Hud();
+    LevelHud* hud = Hud();
     if (!hud) return;
-    if (line < 0 || line >= static_cast<int>(hud->missions.size()) || !hud->missions[line]) {
+    Text* mission = hud->MissionLine(line);
+    if (!mission) {
         WarnOnce("mission" + std::to_string(line), "CatControl: GamePanel has no missions[" +
                                                        std::to_string(line) + "]; that line is not shown");
         return;
     }
-    hud->missions[line]->text = text;
+    mission->text = text;
 }
 
 void CatControl::ShowUseButton(int index, bool show) const {
-    GamePanel* hud = Hud();
+    LevelHud* hud = Hud();
     if (!hud) return;
-    if (index < 0 || index >= static_cast<int>(hud->useButtons.size()) || !hud->useButtons[index]) {
+    GameObject* button = hud->UseButton(index);
+    if (!button) {
         WarnOnce("use" + std::to_string(index),
                  "CatControl: GamePanel has no useButtons[" + std::to_string(index) + "]");
         return;
     }
-    hud->useButtons[index]->SetActive(show);
+    button->SetActive(show);
 }
 
 void CatControl::ShowSkateButton(int index, bool show) const {
-    GamePanel* hud = Hud();
+    LevelHud* hud = Hud();
     if (!hud) return;
-    if (index < 0 || index >= static_cast<int>(hud->skateButtons.size()) || !hud->skateButtons[index]) {
+    GameObject* button = hud->SkateButton(index);
+    if (!button) {
         WarnOnce("skate" + std::to_string(index),
                  "CatControl: GamePanel has no skateButtons[" + std::to_string(index) + "]");
         return;
     }
-    hud->skateButtons[index]->SetActive(show);
+    button->SetActive(show);
 }
 
 void CatControl::SetJumpFill(float amount) const {
-    if (GamePanel* hud = Hud(); hud && hud->jumpImg) hud->jumpImg->SetFillAmount(amount);
+    LevelHud* hud = Hud();
+    if (Image* fill = hud ? hud->JumpFill() : nullptr) fill->SetFillAmount(amount);
 }
 
 void CatControl::InitTaskHud() {
-    for (int i = 0; i < GamePanel::kMissionLines; ++i) SetMission(i, "");
+    for (int i = 0; i < LevelHud::kMissionLines; ++i) SetMission(i, "");
     const std::string& scene = engine().activeScene().name;
     if (scene == "Level1" || scene == "Level3") foodMax = kBigFoodTarget;
     if (scene == "Level1") {

@@ -1,29 +1,42 @@
 // Where the cat reaches into the props it touches: spiders take hits, balloons burst or fly, the
 // printer and dispenser effects run, and touched food is marked so that breaking it later does
-// not count again.
+// not count again. Through the targets of CatTargets.h only: the props sit above the cat.
 #include "gameplay/cat/CatControl.h"
 
-#include "gameplay/props/Destructible.h"
-#include "gameplay/props/PavoukLife.h"
-#include "gameplay/props/balonekBum.h"
-#include "gameplay/props/vodaNadrz.h"
+#include "gameplay/cat/CatTargets.h"
 #include "platform/core/Engine.h"
 
 namespace vm {
 
 namespace {
 
+/// The first live component of `object` that implements `Target`, or null.
+template <class Target>
+Target* TargetOn(const GameObject& object) {
+    for (Component* c : object.GetComponents<Component>())
+        if (auto* target = dynamic_cast<Target*>(c)) return target;
+    return nullptr;
+}
+
+/// The same on `object` or below it, inactive objects included.
+template <class Target>
+Target* TargetUnder(const GameObject& object) {
+    for (Component* c : object.GetComponentsInChildren<Component>(true))
+        if (auto* target = dynamic_cast<Target*>(c)) return target;
+    return nullptr;
+}
+
 /// The balloon a touched part belongs to: the grandparent of its collider (balloon / skryt / part).
-balonekBum* BalloonOf(GameObject& part) {
+CatBalloonTarget* BalloonOf(GameObject& part) {
     Transform* parent = part.transform().parent();
     Transform* grand = parent ? parent->parent() : nullptr;
-    return grand ? grand->gameObject().GetComponent<balonekBum>() : nullptr;
+    return grand ? TargetOn<CatBalloonTarget>(grand->gameObject()) : nullptr;
 }
 
 }  // namespace
 
 bool CatControl::HitSpider(GameObject& spider) {
-    PavoukLife* life = spider.GetComponent<PavoukLife>();
+    CatSpiderTarget* life = TargetOn<CatSpiderTarget>(spider);
     if (!life) {
         log().Debug("CatControl: '" + spider.name + "' has no PavoukLife to hit");
         return false;
@@ -32,21 +45,21 @@ bool CatControl::HitSpider(GameObject& spider) {
 }
 
 void CatControl::BurstBalloon(GameObject& body) {
-    if (balonekBum* balloon = BalloonOf(body))
+    if (CatBalloonTarget* balloon = BalloonOf(body))
         balloon->vybuchh();
     else
         log().Debug("CatControl: balloon '" + body.name + "' belongs to no balonekBum");
 }
 
 void CatControl::ReleaseBalloon(GameObject& string) {
-    if (balonekBum* balloon = BalloonOf(string))
+    if (CatBalloonTarget* balloon = BalloonOf(string))
         balloon->uleti();
     else
         log().Debug("CatControl: balloon string '" + string.name + "' belongs to no balonekBum");
 }
 
 void CatControl::RunWaterTank(GameObject* object) {
-    vodaNadrz* tank = object ? object->GetComponentInChildren<vodaNadrz>(true) : nullptr;
+    CatTankTarget* tank = object ? TargetUnder<CatTankTarget>(*object) : nullptr;
     if (tank)
         tank->funkce();
     else
@@ -55,7 +68,7 @@ void CatControl::RunWaterTank(GameObject* object) {
 }
 
 void CatControl::MarkFoodCounted(GameObject& meal) {
-    if (Destructible* breakable = meal.GetComponent<Destructible>()) breakable->ukol = true;
+    if (CatFoodTarget* food = TargetOn<CatFoodTarget>(meal)) food->MarkFoodCounted();
 }
 
 }  // namespace vm

@@ -8,7 +8,6 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "shell/hud/GamePanel.h"
 #include "shell/levelend/WinPanel.h"
 #include "shell/progress/BrawnManager.h"
 #include "shell/ui/UIManager.h"

@@ -1,4 +1,4 @@
-// Registration of the cat's component types and the level HUD, so content finds them by name.
+// Registration of the cat's component types, so content finds them by name.
 #pragma once
 
 namespace vm {

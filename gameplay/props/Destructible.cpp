@@ -1,8 +1,8 @@
 #include "gameplay/props/Destructible.h"
 
 #include "gameplay/cat/CatControl.h"
+#include "gameplay/cat/NetworkedCatRewards.h"
 #include "gameplay/props/PropLinks.h"
-#include "multiplayer/NetworkedCatRewards.h"
 #include "platform/audio/ClipField.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"

@@ -3,6 +3,7 @@
 // and food counters. Also the pieces' timer that outlives the intact object.
 #pragma once
 
+#include "gameplay/cat/CatTargets.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 #include "platform/physics/ContactHandler.h"
@@ -19,7 +20,7 @@ class CatControl;
 class Rigidbody;
 
 /// Needs a collider and a dynamic Rigidbody on its object so that knocks reach it.
-class Destructible : public Component, public ContactHandler {
+class Destructible : public Component, public ContactHandler, public CatFoodTarget {
     VM_COMPONENT(Destructible, Component)
 public:
     static void Describe(TypeBuilder<Destructible>& t);
@@ -44,6 +45,7 @@ public:
     void Fracture();
     /// The object has broken.
     bool broken() const { return frac; }
+    void MarkFoodCounted() override { ukol = true; }
 
     void OnCollisionEnter(const Collision& collision) override;
     void OnTriggerEnter(Collider& other) override;

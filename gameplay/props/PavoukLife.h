@@ -2,6 +2,7 @@
 // none left it dies, stops crawling, loses its health bar and can no longer be found by the cat.
 #pragma once
 
+#include "gameplay/cat/CatTargets.h"
 #include "platform/core/Component.h"
 
 namespace vm {
@@ -10,7 +11,7 @@ class Animation;
 class Slider;
 class SplineFollower;
 
-class PavoukLife : public Component {
+class PavoukLife : public Component, public CatSpiderTarget {
     VM_COMPONENT(PavoukLife, Component)
 public:
     static void Describe(TypeBuilder<PavoukLife>& t);
@@ -29,7 +30,7 @@ public:
     bool deadBool = false;
 
     /// One hit. True when this hit killed the spider; a dead spider takes no more hits.
-    bool Damage();
+    bool Damage() override;
 
 protected:
     void Start() override;

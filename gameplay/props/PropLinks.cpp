@@ -1,7 +1,7 @@
 #include "gameplay/props/PropLinks.h"
 
 #include "gameplay/cat/CatControl.h"
-#include "multiplayer/NetworkedCatRewards.h"
+#include "gameplay/cat/NetworkedCatRewards.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"

@@ -1,8 +1,8 @@
 #include "gameplay/props/Spadnutinazem.h"
 
 #include "gameplay/cat/CatControl.h"
+#include "gameplay/cat/NetworkedCatRewards.h"
 #include "gameplay/props/PropLinks.h"
-#include "multiplayer/NetworkedCatRewards.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/physics/Rigidbody.h"

@@ -2,13 +2,14 @@
 // touching the string lets it fly away, after which it is hidden and hangs there again later.
 #pragma once
 
+#include "gameplay/cat/CatTargets.h"
 #include "platform/core/Component.h"
 
 namespace vm {
 
 /// The balloon body and string (with their colliders) live under `skryt`, one level below this
 /// object, so a touched collider finds this component on its grandparent (see Of).
-class balonekBum : public Component {
+class balonekBum : public Component, public CatBalloonTarget {
     VM_COMPONENT(balonekBum, Component)
 public:
     static void Describe(TypeBuilder<balonekBum>& t);
@@ -24,9 +25,9 @@ public:
     static balonekBum* Of(GameObject& touched);
 
     /// Bursts: untagged, body hidden, the burst effect shown, its sound played. Final.
-    void vybuchh();
+    void vybuchh() override;
     /// "Flies away": rises for 10 s, then hides.
-    void uleti();
+    void uleti() override;
     void hide();
     void Unhide();
 

@@ -2,6 +2,7 @@
 // and turns burnt for 20 s; an opened dispenser leaks for 7 s and can no longer be reached.
 #pragma once
 
+#include "gameplay/cat/CatTargets.h"
 #include "platform/core/Component.h"
 #include "platform/render/Material.h"
 
@@ -9,7 +10,7 @@ namespace vm {
 
 class MeshRenderer;
 
-class vodaNadrz : public Component {
+class vodaNadrz : public Component, public CatTankTarget {
     VM_COMPONENT(vodaNadrz, Component)
 public:
     static void Describe(TypeBuilder<vodaNadrz>& t);
@@ -24,7 +25,7 @@ public:
     Ref<MeshRenderer> bottle;  ///< the part that takes burnMat; empty: the object's own renderer
 
     /// "Function": the smoke (scratched printer) or leak (dispenser) effect.
-    void funkce();
+    void funkce() override;
     /// "End": the effect stops.
     void konec();
 };

@@ -1,6 +1,7 @@
 // The first manager fixes the language from the device; scene loads re-apply it.
 #include "shell/language/LanguageManager.h"
 
+#include "bridge/ads/AdShow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "shell/language/LanguageImageComponent.h"
@@ -42,6 +43,10 @@ void LanguageManager::Awake() {
     state.isLoad = true;
     engine().DontDestroyOnLoad(gameObject());
     state.mLanguage = LanguageFromTag(engine().device().language);
+    // The advertising facade's texts follow the same language; the bridge sits below the shell and
+    // cannot ask for it, so it is handed the way to read it.
+    AdShow::FollowLanguage(engine(),
+                           [&engine = engine()] { return State(engine).mLanguage == Language::Chinese; });
     // The engine raises the event after building a scene, so this also covers the scene this
     // manager came with.
     engine().sceneLoaded.Subscribe(*this, [this](const Scene&) { ChangLanguge(engine()); });

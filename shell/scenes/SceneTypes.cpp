@@ -4,7 +4,6 @@
 #include "shell/scenes/CatFDScene.h"
 #include "shell/scenes/FDScene.h"
 #include "shell/scenes/FDYScene.h"
-#include "shell/scenes/GameScene.h"
 #include "shell/scenes/LoadHomeScene.h"
 #include "shell/scenes/LoadPanel.h"
 #include "shell/scenes/LoadScene.h"
@@ -16,8 +15,8 @@
 namespace vm {
 
 void RegisterSceneTypes() {
-    RegisterTypes<StartScene, StartPanel, MenuScene, LoadScene, LoadHomeScene, LoadPanel, GameScene, typhry,
-                  CatFDScene, FDScene, FDYScene>();
+    RegisterTypes<StartScene, StartPanel, MenuScene, LoadScene, LoadHomeScene, LoadPanel, typhry, CatFDScene,
+                  FDScene, FDYScene>();
 }
 
 }  // namespace vm

@@ -1,4 +1,4 @@
-// Makes the scene controllers and the start and loading panels known to content by name.
+// Makes the start, menu and loading scenes' controllers and their panels known to content by name.
 #pragma once
 
 namespace vm {

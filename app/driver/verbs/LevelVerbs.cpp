@@ -3,8 +3,9 @@
 #include "app/driver/verbs/LevelVerbs.h"
 
 #include "app/driver/ScriptDriver.h"
-#include "app/driver/verbs/Words.h"
 #include "app/driver/verbs/PanelVerbs.h"
+#include "app/driver/verbs/Words.h"
+#include "gameplay/hud/GamePanel.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UILayout.h"
 #include "platform/ui/UIRaycast.h"
-#include "shell/hud/GamePanel.h"
 #include "shell/ui/UIManager.h"
 
 #include <algorithm>

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "bridge/ClientIdeMessage.h"
+#include "bridge/ads/AdShow.h"
 #include "platform/core/Engine.h"
-#include "shell/language/LanguageManager.h"
+#include "shell/language/Language.h"
 
 #include <string>
 #include <utility>
@@ -21,7 +22,7 @@ struct AdBridge {
     std::size_t callsBefore = 0;
 
     explicit AdBridge(Language language = Language::English) {
-        LanguageManager::State(engine).mLanguage = language;
+        AdShow::FollowLanguage(engine, [language] { return language == Language::Chinese; });
         receiver = engine.CreateObject(NativeHost::kReceiver).AddComponent<ClientIdeMessage>();
         engine.RunFrames(1);
         callsBefore = engine.native().Calls().size();

@@ -2,6 +2,7 @@
 // difference, the channel-dependent helpers and the rewarded-video protocol.
 #include "bridge/ads/AdShow.h"
 
+#include "shell/language/LanguageManager.h"
 #include "tests/bridge/ads/AdBridge.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ TEST(AdShow, PauseShowsTheMenuSlotThenTheTestInterstitial) {
     EXPECT_EQ(bridge.TakeCalls(), (Calls{{"ADShowNative", "101"}, {"TestADInterstitial", ""}}));
 }
 
+// Through the shell's LanguageManager, which fixes the language and hands it down to the facade.
 TEST(AdShow, TextAndToastFollowTheDeviceLanguage) {
     struct Case {
         const char* deviceTag;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gameplay/cat/CatControl.h"
-#include "multiplayer/NetworkedCatRewards.h"
+#include "gameplay/cat/NetworkedCatRewards.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"

@@ -3,7 +3,7 @@
 // after arriving still loads.
 #include "shell/scenes/LoadScene.h"
 
-#include "shell/hud/GamePanel.h"
+#include "gameplay/hud/GamePanel.h"
 #include "shell/progress/BrawnManager.h"
 #include "shell/scenes/LoadPanel.h"
 #include "tests/shell/scenes/SceneFlowGame.h"

@@ -1,8 +1,9 @@
 // The level HUD's wiring: the menu buttons open their panels with the button sound; the touch
 // buttons drive the cat of the level's scene controller.
-#include "shell/hud/GamePanel.h"
+#include "gameplay/hud/GamePanel.h"
 
 #include "gameplay/cat/CatControl.h"
+#include "gameplay/scenes/GameScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Weak.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "shell/scenes/GameScene.h"
 #include "shell/sound/BKMusic.h"
 #include "shell/ui/UIManager.h"
 
@@ -21,6 +21,12 @@ namespace vm {
 namespace {
 
 using CatAction = void (CatControl::*)();
+
+/// Element `index` of a list of links, or null when the list has none there.
+template <class T>
+T* At(const std::vector<Ref<T>>& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[index].get() : nullptr;
+}
 
 }  // namespace
 
@@ -100,6 +106,11 @@ void GamePanel::HidePanel(std::function<void()> cellBack) {
     gameObject().SetActive(false);
     BasePanel::HidePanel(std::move(cellBack));
 }
+
+Text* GamePanel::MissionLine(int line) const { return At(missions, line); }
+GameObject* GamePanel::UseButton(int index) const { return At(useButtons, index); }
+GameObject* GamePanel::SkateButton(int index) const { return At(skateButtons, index); }
+Image* GamePanel::JumpFill() const { return jumpImg.get(); }
 
 void GamePanel::OpenPause() { UIManager::Of(engine()).ShowPanel("PausePanel"); }
 void GamePanel::OpenSetting() { UIManager::Of(engine()).ShowPanel("SettingPanel"); }

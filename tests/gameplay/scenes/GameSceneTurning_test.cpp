@@ -1,6 +1,6 @@
 // A level's controller turns the player with the joystick's horizontal axis and links the
 // joystick to the level's cat.
-#include "shell/scenes/GameScene.h"
+#include "gameplay/scenes/GameScene.h"
 
 #include "tests/gameplay/cat/CatLevel.h"
 

@@ -1,6 +1,6 @@
 // The level HUD: its touch buttons drive the level's cat, the pause button pauses, and closing it
 // hides it at once and removes it after the fade.
-#include "shell/hud/GamePanel.h"
+#include "gameplay/hud/GamePanel.h"
 
 #include "platform/input/GameButton.h"
 #include "platform/ui/Button.h"

@@ -1,6 +1,6 @@
 // A level's controller: the opening message in the device's language and the in-level operation
 // a second later.
-#include "shell/scenes/GameScene.h"
+#include "gameplay/scenes/GameScene.h"
 
 #include "platform/ui/Text.h"
 #include "shell/ui/MsgPanel.h"

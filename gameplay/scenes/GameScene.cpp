@@ -1,4 +1,4 @@
-#include "shell/scenes/GameScene.h"
+#include "gameplay/scenes/GameScene.h"
 
 #include "bridge/ClientIde.h"
 #include "bridge/ClientIdeSystem.h"

@@ -2,6 +2,7 @@
 // the touch buttons that drive the level's cat.
 #pragma once
 
+#include "gameplay/cat/LevelHud.h"
 #include "shell/ui/BasePanel.h"
 
 #include <functional>
@@ -15,11 +16,10 @@ class GameScene;
 class Image;
 class Text;
 
-class GamePanel : public BasePanel {
+class GamePanel : public BasePanel, public LevelHud {
     VM_COMPONENT(GamePanel, BasePanel)
 public:
     static void Describe(TypeBuilder<GamePanel>& t);
-    static constexpr int kMissionLines = 6;
 
     Ref<Button> pauseBtn;
     Ref<Button> settingBtn;
@@ -43,6 +43,11 @@ public:
     void ShowPanel() override;
     /// Deactivates the HUD object, then the base fade-out.
     void HidePanel(std::function<void()> cellBack) override;
+
+    Text* MissionLine(int line) const override;
+    GameObject* UseButton(int index) const override;
+    GameObject* SkateButton(int index) const override;
+    Image* JumpFill() const override;
 
     void OpenPause();
     void OpenSetting();

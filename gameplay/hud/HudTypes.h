@@ -1,0 +1,8 @@
+// Makes the level HUD known to content by name.
+#pragma once
+
+namespace vm {
+
+void RegisterHudTypes();
+
+}  // namespace vm

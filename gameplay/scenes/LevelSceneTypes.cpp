@@ -1,0 +1,10 @@
+#include "gameplay/scenes/LevelSceneTypes.h"
+
+#include "gameplay/scenes/GameScene.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace vm {
+
+void RegisterLevelSceneTypes() { RegisterTypes<GameScene>(); }
+
+}  // namespace vm
