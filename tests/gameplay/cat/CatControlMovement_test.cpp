@@ -5,7 +5,7 @@
 
 #include "tests/gameplay/cat/CatLevel.h"
 
-#include "shell/scenes/GameScene.h"
+#include "gameplay/scenes/GameScene.h"
 
 #include <gtest/gtest.h>
 
