@@ -6,7 +6,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -67,13 +66,7 @@ int main(int argc, char** argv) {
             std::cerr << "velmora: " << driver.startProblem() << "\n";
             return 2;
         }
-        if (script == "-") return driver.Run(std::cin);
-        std::ifstream in(script);
-        if (!in) {
-            std::cerr << "velmora: cannot read script " << script << "\n";
-            return 2;
-        }
-        return driver.Run(in);
+        return driver.RunFile(script);
     }
 
     // In the window a script keeps the driver's habits (its SDK stand-in and its clock), so the

@@ -308,17 +308,8 @@ int DesktopApp::RunScript() {
         return 2;
     }
     AddDesktopVerbs(driver, *this);
-    int rc = 0;
-    if (options_.script == "-") {
-        rc = driver.Run(std::cin);
-    } else {
-        std::ifstream in(options_.script);
-        if (!in) {
-            std::cerr << "velmora: cannot read script " << options_.script.string() << "\n";
-            return 2;
-        }
-        rc = driver.Run(in);
-    }
+    const int rc = driver.RunFile(options_.script.string());
+    if (rc == 2) return rc;
     // A screenshot asked for later than the script lasted is still taken.
     while (!options_.screenshot.empty() && !shotTaken_ && !windowGone_) driver.engine().Step(kFrame);
     current_ = nullptr;

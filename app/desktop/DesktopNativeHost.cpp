@@ -4,12 +4,10 @@
 
 #include "platform/content/Base64.h"
 #include "platform/content/Content.h"
+#include "platform/content/ReadFile.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <iterator>
 
 namespace vm {
 
@@ -35,25 +33,26 @@ DesktopNativeHost::DesktopNativeHost(Log& log, Content& content)
     : log_(log), content_(content), inner_(log) {}
 
 bool DesktopNativeHost::LoadConfigFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open()) {
-        log_.Warning(kWhere + file.string() + " cannot be read, using the defaults");
+    const FileBytes read = ReadFile(file);
+    if (!read) {
+        log_.Warning(kWhere + file.string() + " cannot be read (" + read.why + "), using the defaults");
         LoadConfig("{}");
         return false;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return LoadConfig(text);
+    return LoadConfig(read.bytes);
 }
 
 bool DesktopNativeHost::LoadConfig(std::string_view text) {
     desktop = {};
     pictures_.clear();
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false, true);
-    if (root.is_discarded() || !root.is_object()) {
-        log_.Warning(std::string(kWhere) + "not a JSON object, using the defaults");
+    std::string why;
+    std::optional<Json> parsed = ParseJson(text, &why);
+    if (!parsed || !parsed->is_object()) {
+        log_.Warning(kWhere + (parsed ? std::string("not a JSON object") : why) + ", using the defaults");
         inner_.LoadConfig("{}");
         return false;
     }
+    Json& root = *parsed;
     if (root.contains("desktop")) {
         const Json d = root["desktop"];
         root.erase("desktop");
@@ -132,14 +131,17 @@ void DesktopNativeHost::Forward(const NativeCall& call) {
 
 std::optional<std::string> DesktopNativeHost::PictureData(const std::string& path) {
     const auto file = content_.ResourceFile(path, ".png");
-    std::ifstream in(file, std::ios::binary);
-    if (file.empty() || !in) {
+    const FileBytes read = ReadFile(file, Picture::kMaxEncodedBytes);
+    if (read.missing()) {
         log_.Warning(std::string(kWhere) + "picture " + path + " not found, the built-in one is used");
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    return EncodeBase64(bytes);
+    if (!read) {
+        log_.Warning(std::string(kWhere) + "picture " + path + ": " + read.error +
+                     ", the built-in one is used");
+        return std::nullopt;
+    }
+    return EncodeBase64(read.data());
 }
 
 void DesktopNativeHost::Tick(float realSeconds) {

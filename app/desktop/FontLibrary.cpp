@@ -1,12 +1,12 @@
 // Finding the font, collecting the glyphs to bake and baking them.
 #include "app/desktop/FontLibrary.h"
 
+#include "platform/content/ReadFile.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
 namespace vm {
@@ -86,9 +86,10 @@ std::set<ImWchar> FontLibrary::CodepointsInContent(const fs::path& dir) {
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        const auto j = nlohmann::json::parse(in, nullptr, false, true);
-        if (!j.is_discarded()) CollectStrings(j, out);
+        // A broken file is reported by the content loader when it is used; its text is skipped here.
+        const FileBytes read = ReadFile(it->path());
+        if (!read) continue;
+        if (const auto j = ParseJson(read.bytes)) CollectStrings(*j, out);
     }
     return out;
 }

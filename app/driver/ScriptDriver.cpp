@@ -11,6 +11,7 @@
 #include "app/driver/verbs/SoundVerbs.h"
 #include "app/driver/verbs/Words.h"
 #include "platform/content/Content.h"
+#include "platform/content/ReadFile.h"
 #include "platform/native/NativeHost.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -19,8 +20,8 @@
 #include <climits>
 #include <cmath>
 #include <fmt/format.h>
-#include <istream>
-#include <ostream>
+#include <iostream>
+#include <sstream>
 
 namespace vm {
 
@@ -147,8 +148,24 @@ int ScriptDriver::Run(std::istream& script) {
         }
         return 1;
     }
+    // A read error ends the lines as the end of the script would: it must not pass as one.
+    if (script.bad()) {
+        out_ << "FAIL line " << number + 1 << ": the script could not be read past here\n";
+        return 1;
+    }
     out_ << "OK\n";
     return 0;
+}
+
+int ScriptDriver::RunFile(const std::string& path) {
+    if (path == "-") return Run(std::cin);
+    const FileBytes read = ReadFile(path);
+    if (!read) {
+        out_ << "FAIL script " << read.error << "\n";
+        return 2;
+    }
+    std::istringstream script(read.bytes);
+    return Run(script);
 }
 
 std::string ScriptDriver::Execute(const std::string& raw) {

@@ -20,6 +20,9 @@ public:
 
     /// Runs every line; prints "OK" and returns 0, or prints "FAIL line N: ..." and returns 1.
     int Run(std::istream& script);
+    /// Runs the script in the file `path` ("-" reads standard input). A path that is no readable
+    /// file (missing, a directory, too large) prints "FAIL script PATH: why" and returns 2.
+    int RunFile(const std::string& path);
     /// Runs one command line; an empty string when it passed, else what failed.
     std::string Execute(const std::string& line);
 

@@ -8,7 +8,9 @@
 
 namespace vm {
 
-void AdBtnAnime::Describe(TypeBuilder<AdBtnAnime>& t) { t.field("fadeTime", &AdBtnAnime::fadeTime); }
+void AdBtnAnime::Describe(TypeBuilder<AdBtnAnime>& t) {
+    t.field("fadeTime", &AdBtnAnime::fadeTime, kSeconds);
+}
 
 void AdBtnAnime::Start() {
     // The tween belongs to the transform's object, so it dies with the button.

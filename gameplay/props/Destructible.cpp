@@ -24,7 +24,7 @@ constexpr const char* kNoFoodScene = "Level1";  // the shop counts knocked-over 
 void Destructible::Describe(TypeBuilder<Destructible>& t) {
     t.field("fracturedVersion", &Destructible::fracturedVersion)
         .field("kocka", &Destructible::kocka)
-        .field("removeShards", &Destructible::removeShards)
+        .field("removeShards", &Destructible::removeShards, kSeconds)
         .field("breakSound", &Destructible::breakSound)
         .field("Vaza", &Destructible::Vaza)
         .field("ukol", &Destructible::ukol)
@@ -110,7 +110,7 @@ void Destructible::SpawnBroken() {
 }
 
 void FracturedPieces::Describe(TypeBuilder<FracturedPieces>& t) {
-    t.field("freezeAfter", &FracturedPieces::freezeAfter);
+    t.field("freezeAfter", &FracturedPieces::freezeAfter, kSeconds);
     t.op("Freeze", &FracturedPieces::Freeze);
 }
 

@@ -3,12 +3,18 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/content/Content.h"
+#include "platform/content/ReadFile.h"
 #include "platform/core/Engine.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace vm {
+
+namespace {
+
+// Six minutes of CD-quality stereo, far longer than any clip the game plays; a larger file is
+// refused rather than held in memory.
+constexpr std::size_t kMaxClipBytes = std::size_t{64} << 20;
+
+}  // namespace
 
 Audio::Audio(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine), backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {
@@ -21,14 +27,14 @@ std::shared_ptr<const AudioClip> Audio::LoadClip(const std::string& path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     std::shared_ptr<const AudioClip> clip;
     const auto file = engine_.content().ResourceFile(path, ".wav");
-    std::ifstream in(file, std::ios::binary);
-    if (file.empty() || !in) {
+    const FileBytes read = ReadFile(file, kMaxClipBytes);
+    if (read.missing()) {
         engine_.log().Warning("audio clip " + path + " not found, nothing plays");
+    } else if (!read) {
+        engine_.log().Warning("audio clip " + path + ": " + read.error + ", nothing plays");
     } else {
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                              std::istreambuf_iterator<char>());
         std::string why;
-        if (auto decoded = AudioClip::FromWav(bytes, path, &why))
+        if (auto decoded = AudioClip::FromWav(read.data(), path, &why))
             clip = std::make_shared<const AudioClip>(std::move(*decoded));
         else
             engine_.log().Warning("audio clip " + path + " unreadable (" + why + "), nothing plays");

@@ -1,10 +1,10 @@
 #include "platform/content/Content.h"
 
 #include "platform/audio/Audio.h"
+#include "platform/content/ReadFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 
-#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 
 namespace vm {
@@ -13,22 +13,59 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<nlohmann::json> ReadJsonFile(const fs::path& file, Log& log) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
-    if (j.is_discarded()) {
-        log.Error("content " + file.filename().string() + ": not valid JSON, ignored");
+/// "an array", "a string" ... for lines about a value of the wrong kind.
+std::string Kind(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        default:
+            return j.is_number() ? "a number" : std::string("a ") + j.type_name();
+    }
+}
+
+/// A content file's JSON, named in lines as content refers to it ("scenes/Level1.json"). A
+/// missing file sets `missing` and is left to the caller, which knows whether a miss matters; a
+/// file that is there but unusable is logged here and gives nothing.
+std::optional<nlohmann::json> ReadJsonFile(const fs::path& file, const std::string& name, Log& log,
+                                           bool* missing = nullptr) {
+    const FileBytes read = ReadFile(file);
+    if (missing) *missing = read.missing();
+    if (read.missing()) return std::nullopt;
+    if (!read) {
+        log.Error("content " + name + ": " + read.why + ", ignored");
         return std::nullopt;
     }
+    std::string why;
+    auto j = ParseJson(read.bytes, &why);
+    if (!j) log.Error("content " + name + ": " + why + ", ignored");
     return j;
+}
+
+/// Why a field refused a value: a number past the field's range says so, anything else has the
+/// wrong form.
+std::string Refusal(const FieldInfo& field, const nlohmann::json& value) {
+    if (field.range && value.is_number()) {
+        const double v = value.get<double>();
+        if (!(v >= field.range->min && v <= field.range->max))
+            return value.dump() +
+                   fmt::format(" is outside {}..{}, default kept", field.range->min, field.range->max);
+    }
+    return "value of the wrong form, default kept";
 }
 
 bool ReadVec3(const nlohmann::json& j, glm::vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
     glm::vec3 read;  // a bad element leaves `out` as it was
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
+        if (!FitsFloat<float>(j[i])) return false;
         read[static_cast<glm::length_t>(i)] = j[i].get<float>();
     }
     out = read;
@@ -84,12 +121,24 @@ struct Content::Build final : FieldContext {
 
 Content::Content(Engine& engine, fs::path dir) : engine_(engine), dir_(std::move(dir)) {
     if (dir_.empty()) return;
-    if (auto j = ReadJsonFile(dir_ / "scenes" / "build.json", engine_.log())) {
-        if (j->contains("scenes") && (*j)["scenes"].is_array())
-            for (const auto& s : (*j)["scenes"])
-                if (s.is_string()) build_.push_back(s.get<std::string>());
-    } else {
-        engine_.log().Warning("content: no scenes/build.json under " + dir_.string());
+    Log& log = engine_.log();
+    bool missing = false;
+    if (auto j = ReadJsonFile(dir_ / "scenes" / "build.json", "scenes/build.json", log, &missing)) {
+        if (!j->is_object() || !j->contains("scenes") || !(*j)["scenes"].is_array()) {
+            log.Error(
+                "content scenes/build.json: expected an object with a \"scenes\" array, no scenes listed");
+            return;
+        }
+        const auto& scenes = (*j)["scenes"];
+        for (std::size_t i = 0; i < scenes.size(); ++i) {
+            if (scenes[i].is_string())
+                build_.push_back(scenes[i].get<std::string>());
+            else
+                log.Warning("content scenes/build.json: scenes[" + std::to_string(i) + "] is " +
+                            Kind(scenes[i]) + ", not a scene name; skipped");
+        }
+    } else if (missing) {
+        log.Warning("content: no scenes/build.json under " + dir_.string());
     }
 }
 
@@ -129,10 +178,16 @@ bool Content::HasResource(const std::string& path) const {
 
 const nlohmann::json* Content::LoadJson(const std::string& path) {
     if (auto it = jsonCache_.find(path); it != jsonCache_.end()) return &it->second;
+    if (unreadable_.contains(path)) return nullptr;
     const fs::path file = ResourceFile(path, ".json");
     if (file.empty()) return nullptr;
-    auto j = ReadJsonFile(file, engine_.log());
-    if (!j) return nullptr;
+    bool missing = false;
+    auto j = ReadJsonFile(file, path + ".json", engine_.log(), &missing);
+    if (!j) {
+        // Reported once: later uses neither read it again nor call it missing.
+        if (!missing) unreadable_.insert(path);
+        return nullptr;
+    }
     return &jsonCache_.emplace(path, std::move(*j)).first->second;
 }
 
@@ -140,17 +195,17 @@ Picture Content::LoadPicture(const std::string& path) {
     if (auto it = pictureCache_.find(path); it != pictureCache_.end()) return it->second;
     Picture picture = Picture::Named(path);
     const fs::path file = ResourceFile(path, ".png");
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+    const FileBytes read = ReadFile(file, Picture::kMaxEncodedBytes);
+    if (read) {
         std::string why;
-        if (auto decoded = Picture::FromEncodedImage(bytes, path, &why))
+        if (auto decoded = Picture::FromEncodedImage(read.data(), path, &why))
             picture = *decoded;
         else
             engine_.log().Warning("picture " + path + " unreadable (" + why + "), shown by name only");
-    } else {
+    } else if (read.missing()) {
         engine_.log().Debug("picture " + path + " not found, shown by name only");
+    } else {
+        engine_.log().Warning("picture " + path + ": " + read.error + ", shown by name only");
     }
     pictureCache_.emplace(path, picture);
     return picture;
@@ -176,14 +231,32 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
     build.at = here;
 
     for (const auto& [key, value] : j.items()) {
-        if (key == "name" || key == "children" || key == "components" || key == "template") continue;
-        if (key == "tag" && value.is_string())
-            o.tag = value.get<std::string>();
-        else if (key == "layer" && value.is_number_integer())
-            o.layer = value.get<int>();
-        else if (key == "active" && value.is_boolean())
-            o.SetActive(value.get<bool>());
-        else if (key == "transform" && value.is_object()) {
+        if (key == "children" || key == "components" || key == "template") continue;
+        if (key == "name") {
+            if (!value.is_string()) build.Warn("bad value for 'name'");
+        } else if (key == "tag") {
+            if (value.is_string())
+                o.tag = value.get<std::string>();
+            else
+                build.Warn("bad value for 'tag'");
+        } else if (key == "layer") {
+            // Layers index 32-bit masks.
+            if (!value.is_number_integer())
+                build.Warn("bad value for 'layer'");
+            else if (!FitsInteger<int>(value) || value.get<int>() < 0 || value.get<int>() > 31)
+                build.Warn("layer " + value.dump() + " is outside 0..31, default kept");
+            else
+                o.layer = value.get<int>();
+        } else if (key == "active") {
+            if (value.is_boolean())
+                o.SetActive(value.get<bool>());
+            else
+                build.Warn("bad value for 'active'");
+        } else if (key == "transform") {
+            if (!value.is_object()) {
+                build.Warn("bad value for 'transform'");
+                continue;
+            }
             Transform& t = o.transform();
             if (value.contains("position") && !ReadVec3(value["position"], t.localPosition))
                 build.Warn("bad position");
@@ -202,9 +275,18 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
         }
     }
 
-    if (j.contains("components") && j["components"].is_array()) {
-        for (const auto& cj : j["components"]) {
+    const auto components = j.find("components");
+    if (components != j.end() && !components->is_array()) {
+        build.Warn("components must be an array, ignored");
+    } else if (components != j.end()) {
+        for (std::size_t i = 0; i < components->size(); ++i) {
+            const auto& cj = (*components)[i];
             build.at = here;
+            if (!cj.is_object()) {
+                build.Warn("components[" + std::to_string(i) + "] is " + Kind(cj) +
+                           ", not an object; skipped");
+                continue;
+            }
             const std::string type =
                 cj.contains("type") && cj["type"].is_string() ? cj["type"].get<std::string>() : "";
             const TypeInfo* info = TypeRegistry::Global().Find(type);
@@ -225,13 +307,26 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
                 if (!f)
                     build.Warn(type + ": unknown field '" + field + "'");
                 else if (!f->read(*c, value, build))
-                    build.Warn(type + "." + field + ": value of the wrong form, default kept");
+                    build.Warn(type + "." + field + ": " + Refusal(*f, value));
             }
         }
     }
-    if (j.contains("children") && j["children"].is_array())
-        for (const auto& child : j["children"])
-            if (child.is_object()) BuildObject(child, &o.transform(), build, here);
+    const auto children = j.find("children");
+    if (children == j.end()) return o;
+    build.at = here;
+    if (!children->is_array()) {
+        build.Warn("children must be an array, ignored");
+        return o;
+    }
+    for (std::size_t i = 0; i < children->size(); ++i) {
+        const auto& child = (*children)[i];
+        if (child.is_object()) {
+            BuildObject(child, &o.transform(), build, here);
+        } else {
+            build.at = here;
+            build.Warn("children[" + std::to_string(i) + "] is " + Kind(child) + ", not an object; skipped");
+        }
+    }
     return o;
 }
 
@@ -245,8 +340,13 @@ GameObject* Content::BuildTemplate(const nlohmann::json& path, Transform* parent
     }
     const std::string p = path.get<std::string>();
     const nlohmann::json* tj = LoadJson(p);
-    if (!tj || !tj->is_object()) {
-        outer.Warn("template '" + p + "' not found");
+    if (!tj) {
+        // An unreadable file has had its line; calling it missing would send the reader astray.
+        outer.Warn("template '" + p + (unreadable_.contains(p) ? "' unreadable, skipped" : "' not found"));
+        return nullptr;
+    }
+    if (!tj->is_object()) {
+        outer.Warn("template '" + p + "' is " + Kind(*tj) + ", not an object; skipped");
         return nullptr;
     }
     if (outer.depth >= kMaxDepth) {
@@ -269,12 +369,30 @@ void Content::Finish(Build& build, const std::vector<GameObject*>& roots) {
 
 bool Content::BuildScene(const std::string& scene) {
     if (!HasScene(scene)) return false;
-    auto j = ReadJsonFile(dir_ / "scenes" / (scene + ".json"), engine_.log());
-    if (!j || !j->is_object()) return false;
-    Build build(*this, "scenes/" + scene + ".json");
-    if (j->contains("objects") && (*j)["objects"].is_array())
-        for (const auto& o : (*j)["objects"])
-            if (o.is_object()) build.roots.push_back(&BuildObject(o, nullptr, build, ""));
+    const std::string name = "scenes/" + scene + ".json";
+    Log& log = engine_.log();
+    const auto j = ReadJsonFile(dir_ / "scenes" / (scene + ".json"), name, log);
+    if (!j) return false;
+    if (!j->is_object()) {
+        log.Error("content " + name + ": " + Kind(*j) +
+                  ", expected an object with an \"objects\" array; ignored");
+        return false;
+    }
+    Build build(*this, name);
+    if (const auto objects = j->find("objects"); objects != j->end()) {
+        if (!objects->is_array())
+            log.Error("content " + name + ": \"objects\" is " + Kind(*objects) +
+                      ", expected an array; no objects built");
+        else
+            for (std::size_t i = 0; i < objects->size(); ++i) {
+                const auto& o = (*objects)[i];
+                if (o.is_object())
+                    build.roots.push_back(&BuildObject(o, nullptr, build, ""));
+                else
+                    log.Warning("content " + name + ": objects[" + std::to_string(i) + "] is " + Kind(o) +
+                                ", not an object; skipped");
+            }
+    }
     Finish(build, build.roots);
     return true;
 }
@@ -293,7 +411,11 @@ GameObject* Content::InstantiateJson(const nlohmann::json& object, Transform* pa
 GameObject* Content::Instantiate(const std::string& path, Transform* parent) {
     const nlohmann::json* j = LoadJson(path);
     if (!j) {
-        engine_.log().Error("resource " + path + " not found");
+        if (!unreadable_.contains(path)) engine_.log().Error("resource " + path + " not found");
+        return nullptr;
+    }
+    if (!j->is_object()) {
+        engine_.log().Error("content " + path + ".json: " + Kind(*j) + ", expected an object; nothing built");
         return nullptr;
     }
     return InstantiateJson(*j, parent, path + ".json");

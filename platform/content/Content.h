@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,7 @@ private:
     std::filesystem::path dir_;
     std::vector<std::string> build_;
     std::map<std::string, nlohmann::json, std::less<>> jsonCache_;
+    std::set<std::string, std::less<>> unreadable_;  // resource files there but not usable, already logged
     std::map<std::string, Picture, std::less<>> pictureCache_;
     std::map<std::string, ObjectKeyReader, std::less<>> objectKeys_;
 };

@@ -1,14 +1,97 @@
 // Picture construction: whole-texture pictures, decoding of encoded images, pictures by path.
 #include "platform/content/Picture.h"
 
-#include "stb_image.h"
-
-#include <climits>
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
+
+namespace {
+
+// What the decoder may still allocate while it decodes one picture. Every allocation counts,
+// frees give nothing back: a compressed stream that inflates far past what its header promised
+// (a "zip bomb" in a PNG) runs out of budget instead of out of memory.
+thread_local std::size_t tDecodeBudget = 0;
+
+void* BudgetMalloc(std::size_t size) {
+    if (size > tDecodeBudget) return nullptr;
+    tDecodeBudget -= size;
+    return std::malloc(size);
+}
+
+void* BudgetRealloc(void* p, std::size_t oldSize, std::size_t newSize) {
+    const std::size_t growth = newSize > oldSize ? newSize - oldSize : 0;
+    if (growth > tDecodeBudget) return nullptr;
+    tDecodeBudget -= growth;
+    return std::realloc(p, newSize);
+}
+
+}  // namespace
+
+// The library is compiled here with only the two formats the native side sends: the decoders of
+// every other format it knows (PNM, PSD, HDR, GIF ...) are not in the program, so outside data
+// cannot reach them. Its functions stay private to this file.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_MAX_DIMENSIONS vm::Picture::kMaxSide
+#define STBI_MALLOC(size) BudgetMalloc(size)
+#define STBI_REALLOC_SIZED(p, oldSize, newSize) BudgetRealloc(p, oldSize, newSize)
+#define STBI_FREE(p) std::free(p)
+#include "stb_image.h"
 
 namespace vm {
 
 namespace {
+
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
+// Below these sizes no complete picture fits: a PNG needs its signature, IHDR, an IDAT and IEND
+// (8 + 25 + 12 + 12 bytes); a JPEG its start marker, a frame header, a scan header and its end
+// marker (2 + 13 + 10 + 2 for one component).
+constexpr std::size_t kMinPngBytes = 57;
+constexpr std::size_t kMinJpegBytes = 27;
+
+/// False when a JPEG's Huffman table lists more than the 256 codes a table holds. The library's
+/// decoder (stb_image 2.27) writes such a table past its arrays; the walk below visits every place
+/// it reads one: each marker it could meet, in the order and with the lengths it reads them.
+bool HuffmanTablesFit(std::span<const std::uint8_t> bytes) {
+    auto at = [&bytes](std::size_t i) -> std::uint32_t { return i < bytes.size() ? bytes[i] : 0; };
+    std::size_t i = 2;  // past the start marker
+    while (i + 1 < bytes.size()) {
+        const std::uint32_t marker = at(i + 1);
+        if (at(i) != 0xff || marker == 0xff) {
+            ++i;  // entropy-coded data, padding, or a fill byte before a marker
+        } else if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) {
+            i += 2;  // a stuffed data byte or a marker without a length
+        } else if (marker == 0xd9) {
+            return true;  // the end: nothing after it is read
+        } else {
+            const std::size_t length = at(i + 2) << 8 | at(i + 3);
+            if (marker == 0xc4) {
+                // The decoder reads table after table while the segment has bytes left, each one's
+                // counts even when they run past the segment's end.
+                std::size_t table = i + 4;
+                for (long left = static_cast<long>(length) - 2; left > 0;) {
+                    if ((at(table) >> 4) > 1 || (at(table) & 15) > 3) break;  // refused by the decoder
+                    std::size_t codes = 0;
+                    for (std::size_t k = 1; k <= 16; ++k) codes += at(table + k);
+                    if (codes > 256) return false;
+                    table += 17 + codes;
+                    left -= static_cast<long>(17 + codes);
+                }
+            }
+            i += 2 + length;
+        }
+    }
+    return true;
+}
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> signature) {
+    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
 
 std::string FailureReason() {
     const char* reason = stbi_failure_reason();
@@ -34,29 +117,47 @@ std::optional<Picture> Picture::FromEncodedImage(std::span<const std::uint8_t> b
         return std::nullopt;
     };
     if (bytes.empty()) return fail("no image data");
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("image data too large");
+    if (bytes.size() > kMaxEncodedBytes)
+        return fail(std::to_string(bytes.size()) + " bytes of image data, more than the " +
+                    std::to_string(kMaxEncodedBytes) + " accepted");
+    const bool png = StartsWith(bytes, kPngSignature);
+    const bool jpeg = StartsWith(bytes, kJpegSignature);
+    if (!png && !jpeg) return fail("not an image: neither a PNG nor a JPEG signature");
+    if (bytes.size() < (png ? kMinPngBytes : kMinJpegBytes))
+        return fail("image data too short: " + std::to_string(bytes.size()) + " bytes");
+    if (jpeg && !HuffmanTablesFit(bytes))
+        return fail("not an image: a JPEG Huffman table of more than 256 codes");
     const auto length = static_cast<int>(bytes.size());
 
     // Read the header first so an outsized image is refused before its pixels are allocated.
     int width = 0;
     int height = 0;
     int channels = 0;
+    tDecodeBudget = std::size_t{1} << 20;  // headers need a few tables, never pixels
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
         return fail("not an image: " + FailureReason());
     }
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    const std::int64_t pixels = std::int64_t{width} * height;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || pixels > kMaxPixels) {
         return fail("image of " + std::to_string(width) + " x " + std::to_string(height) +
-                    " pixels exceeds " + std::to_string(kMaxSide));
+                    " pixels exceeds " + std::to_string(kMaxSide) + " a side or " +
+                    std::to_string(kMaxPixels) + " pixels");
     }
 
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, STBI_rgb_alpha);
-    if (!pixels) return fail("image data unreadable: " + FailureReason());
+    // The most a picture of this size takes to decode, counting every allocation (an interlaced
+    // PNG of 16-bit channels inflates, reassembles its passes and converts, about 40 bytes a pixel
+    // in all), plus copies of the encoded data and the decoder's tables.
+    tDecodeBudget = static_cast<std::size_t>(pixels) * 64 + bytes.size() * 4 + (std::size_t{1} << 20);
+    stbi_uc* decoded =
+        stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, STBI_rgb_alpha);
+    tDecodeBudget = 0;
+    if (!decoded) return fail("image data unreadable: " + FailureReason());
     auto texture = std::make_shared<Texture>();
     texture->width = width;
     texture->height = height;
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    texture->pixels.assign(pixels, pixels + size);
-    stbi_image_free(pixels);
+    texture->pixels.assign(decoded, decoded + size);
+    stbi_image_free(decoded);
     texture->name = std::move(name);
     return FromTexture(std::move(texture));
 }

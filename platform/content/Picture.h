@@ -31,9 +31,14 @@ struct Picture {
         bool operator==(const Rect&) const = default;
     };
 
-    /// The largest width or height accepted from encoded data; larger images are refused rather than
-    /// allocated (an 8192 x 8192 texture is already 256 MiB of RGBA).
+    /// The largest width or height accepted from encoded data.
     static constexpr int kMaxSide = 8192;
+    /// The most pixels accepted from encoded data (16 MiB of RGBA): more than any picture the game
+    /// shows or a phone screen holds. The header is read first, so a larger image is refused before
+    /// anything is allocated for it.
+    static constexpr std::int64_t kMaxPixels = 2048 * 2048;
+    /// The most encoded bytes accepted.
+    static constexpr std::size_t kMaxEncodedBytes = std::size_t{16} << 20;
 
     std::shared_ptr<const Texture> texture;  ///< null for a picture known only by path
     Rect rect;                               ///< the part of the texture shown
@@ -42,9 +47,11 @@ struct Picture {
 
     /// A picture covering the whole of `texture`, pivot at the centre, named after the texture.
     static Picture FromTexture(std::shared_ptr<const Texture> texture);
-    /// Decodes an encoded image (PNG, JPEG, BMP, TGA, GIF's first frame, PSD, PNM, HDR) into a new
-    /// texture named `name`. nullopt (with the reason in `error` when given) for data that is no such
-    /// image or is wider or taller than kMaxSide.
+    /// Decodes a PNG or JPEG picture into a new texture named `name`: the one way pictures from
+    /// outside (content files, native answers, downloads) become pixels. The format is told by its
+    /// signature alone. nullopt (with the reason in `error` when given) for data too short to be a
+    /// picture, of another format, larger than kMaxSide or kMaxPixels, or that would take more
+    /// memory to decode than a picture of its size needs.
     static std::optional<Picture> FromEncodedImage(std::span<const std::uint8_t> bytes, std::string name,
                                                    std::string* error = nullptr);
     /// A picture referred to by resource path, without pixels until a renderer loads the path.

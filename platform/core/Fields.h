@@ -11,10 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -36,6 +40,22 @@ public:
     virtual std::shared_ptr<const AudioClip> LoadClip(const std::string&) { return nullptr; }
 };
 
+/// True when `j` is a whole number that T holds as it is (no wrapping, no truncation).
+template <class T>
+bool FitsInteger(const nlohmann::json& j) {
+    if (j.is_number_unsigned()) return std::in_range<T>(j.get<std::uint64_t>());
+    if (j.is_number_integer()) return std::in_range<T>(j.get<std::int64_t>());
+    return false;
+}
+
+/// True when `j` is a number that T holds (converting a larger one is undefined).
+template <class T>
+bool FitsFloat(const nlohmann::json& j) {
+    if (!j.is_number()) return false;
+    const double v = j.get<double>();
+    return std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<T>::max());
+}
+
 // FieldTraits<T> (declared with the registry) is specialised below for each bindable field type.
 
 template <>
@@ -55,7 +75,7 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(T& f, const nlohmann::json& j, FieldContext&) {
-        if (!j.is_number_integer()) return false;
+        if (!FitsInteger<T>(j)) return false;
         f = j.get<T>();
         return true;
     }
@@ -65,7 +85,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static bool Read(T& f, const nlohmann::json& j, FieldContext&) {
-        if (!j.is_number_integer()) return false;
+        if (!FitsInteger<int>(j)) return false;
         f = static_cast<T>(j.get<int>());
         return true;
     }
@@ -75,7 +95,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(T& f, const nlohmann::json& j, FieldContext&) {
-        if (!j.is_number()) return false;
+        if (!FitsFloat<T>(j)) return false;
         f = j.get<T>();
         return true;
     }
@@ -99,7 +119,7 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
         if (!j.is_array() || j.size() != static_cast<std::size_t>(N)) return false;
         V read;  // a bad element leaves the field as it was
         for (glm::length_t i = 0; i < N; ++i) {
-            if (!j[static_cast<std::size_t>(i)].is_number()) return false;
+            if (!FitsFloat<float>(j[static_cast<std::size_t>(i)])) return false;
             read[i] = j[static_cast<std::size_t>(i)].get<float>();
         }
         f = read;
@@ -170,19 +190,27 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
     static bool Read(std::vector<T>& f, const nlohmann::json& j, FieldContext& ctx) {
         if (!j.is_array()) return false;
-        f.clear();
-        f.resize(j.size());  // final size first: deferred links point into the elements
-        bool ok = true;
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            if constexpr (std::is_same_v<T, bool>) {
-                bool b = false;
-                ok = FieldTraits<bool>::Read(b, j[i], ctx) && ok;
-                f[i] = b;
-            } else {
-                ok = FieldTraits<T>::Read(f[i], j[i], ctx) && ok;
+        if constexpr (requires(const T& e) { FieldTraits<T>::Object(e); }) {
+            f.clear();
+            f.resize(j.size());  // final size first: deferred links point into the elements
+            bool ok = true;
+            for (std::size_t i = 0; i < j.size(); ++i) ok = FieldTraits<T>::Read(f[i], j[i], ctx) && ok;
+            return ok;
+        } else {
+            // Plain values are read aside: a bad element leaves the whole list as it was.
+            std::vector<T> read(j.size());
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                if constexpr (std::is_same_v<T, bool>) {
+                    bool b = false;
+                    if (!FieldTraits<bool>::Read(b, j[i], ctx)) return false;
+                    read[i] = b;
+                } else {
+                    if (!FieldTraits<T>::Read(read[i], j[i], ctx)) return false;
+                }
             }
+            f = std::move(read);
+            return true;
         }
-        return ok;
     }
     static std::string Show(const std::vector<T>& f) {
         std::string s = "[";

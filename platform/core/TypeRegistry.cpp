@@ -1,6 +1,14 @@
 #include "platform/core/TypeRegistry.h"
 
+#include <nlohmann/json.hpp>
+
 namespace vm {
+
+bool NumberInRange(const nlohmann::json& j, const FieldRange& range) {
+    if (!j.is_number()) return true;
+    const double v = j.get<double>();
+    return v >= range.min && v <= range.max;
+}
 
 const OperationInfo* TypeInfo::FindOperation(std::string_view op) const {
     for (const TypeInfo* t = this; t; t = t->base) {

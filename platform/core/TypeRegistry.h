@@ -9,7 +9,9 @@
 #include <type_traits>
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -21,6 +23,17 @@ namespace vm {
 class Component;
 class FieldContext;
 class GameObject;
+
+/// The numbers a numeric field takes from content; a number outside is refused with a line and the
+/// field keeps its value.
+struct FieldRange {
+    double min = 0;
+    double max = 0;
+};
+/// Durations and delays in seconds: never negative, at most a day.
+inline constexpr FieldRange kSeconds{0, 86400};
+/// False only for a number outside `range`; values of other kinds are left to the field's reader.
+bool NumberInRange(const nlohmann::json& j, const FieldRange& range);
 
 struct FieldInfo {
     std::string name;
@@ -35,6 +48,8 @@ struct FieldInfo {
     /// that list only the members above stay complete.
     std::function<std::size_t(const Component&)> size{};
     std::function<GameObject*(const Component&, std::size_t)> element{};
+    /// For numbers: what content may set (the type's own range unless the field declares one).
+    std::optional<FieldRange> range{};
 };
 
 struct OperationInfo {
@@ -108,6 +123,9 @@ public:
             info_.fields.back().object = [member](const Component& c) {
                 return FieldTraits<F>::Object(static_cast<const T&>(c).*member);
             };
+        if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
+            info_.fields.back().range = FieldRange{static_cast<double>(std::numeric_limits<F>::lowest()),
+                                                   static_cast<double>(std::numeric_limits<F>::max())};
         if constexpr (requires(const F& f, std::size_t i) { FieldTraits<F>::Element(f, i); }) {
             info_.fields.back().size = [member](const Component& c) {
                 return (static_cast<const T&>(c).*member).size();
@@ -116,6 +134,19 @@ public:
                 return FieldTraits<F>::Element(static_cast<const T&>(c).*member, i);
             };
         }
+        return *this;
+    }
+
+    /// Binds a numeric data member that content may set only within `range` (e.g. kSeconds).
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member, FieldRange range) {
+        static_assert(std::is_arithmetic_v<F> && !std::is_same_v<F, bool>, "a range bounds a number");
+        field(name, member);
+        FieldInfo& f = info_.fields.back();
+        f.range = range;
+        f.read = [read = std::move(f.read), range](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            return NumberInRange(j, range) && read(c, j, ctx);
+        };
         return *this;
     }
 

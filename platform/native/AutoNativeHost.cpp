@@ -2,14 +2,13 @@
 #include "platform/native/AutoNativeHost.h"
 
 #include "platform/content/Base64.h"
+#include "platform/content/ReadFile.h"
 #include "platform/core/Log.h"
 
 #include "stb_image_write.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <vector>
 
@@ -55,30 +54,24 @@ AutoNativeHost::AutoNativeHost(Log& log, const std::filesystem::path& configFile
 }
 
 bool AutoNativeHost::LoadConfigFile(const std::filesystem::path& configFile) {
-    std::ifstream in(configFile, std::ios::binary);
-    if (!in) {
-        log_.Warning(kWhere + configFile.string() + " cannot be read, using the defaults");
+    const FileBytes read = ReadFile(configFile);
+    if (!read) {
+        log_.Warning(kWhere + configFile.string() + " cannot be read (" + read.why + "), using the defaults");
         config_ = {};
         return false;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        log_.Warning(kWhere + configFile.string() + " cannot be read, using the defaults");
-        config_ = {};
-        return false;
-    }
-    return LoadConfig(text);
+    return LoadConfig(read.bytes);
 }
 
 bool AutoNativeHost::LoadConfig(std::string_view text) {
     config_ = {};
-    const Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false,
-                                  /*ignore_comments=*/true);
-    if (root.is_discarded() || !root.is_object()) {
-        log_.Warning(std::string(kWhere) + (root.is_discarded() ? "not valid JSON" : "not a JSON object") +
-                     ", using the defaults");
+    std::string why;
+    const std::optional<Json> parsed = ParseJson(text, &why);
+    if (!parsed || !parsed->is_object()) {
+        log_.Warning(kWhere + (parsed ? std::string("not a JSON object") : why) + ", using the defaults");
         return false;
     }
+    const Json& root = *parsed;
 
     auto wrongType = [this](const std::string& key, const Json& value, const char* expected) {
         log_.Warning(kWhere + ("\"" + key + "\" is ") + value.type_name() + ", expected " + expected +

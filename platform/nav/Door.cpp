@@ -14,8 +14,8 @@ namespace vm {
 void Door::Describe(TypeBuilder<Door>& t) {
     t.field("leaf", &Door::leaf)
         .field("openAngle", &Door::openAngle)
-        .field("swingSeconds", &Door::swingSeconds)
-        .field("closeDelay", &Door::closeDelay)
+        .field("swingSeconds", &Door::swingSeconds, kSeconds)
+        .field("closeDelay", &Door::closeDelay, kSeconds)
         .field("playerTag", &Door::playerTag)
         .field("openSound", &Door::openSound)
         .field("closeSound", &Door::closeSound);

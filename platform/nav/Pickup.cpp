@@ -14,7 +14,7 @@ void Pickup::Describe(TypeBuilder<Pickup>& t) {
         .field("minImpactSpeed", &Pickup::minImpactSpeed)
         .field("fullVolumeSpeed", &Pickup::fullVolumeSpeed)
         .field("volume", &Pickup::volume)
-        .field("cooldown", &Pickup::cooldown);
+        .field("cooldown", &Pickup::cooldown, kSeconds);
 }
 
 void Pickup::OnCollisionEnter(const Collision& collision) {

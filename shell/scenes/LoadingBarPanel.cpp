@@ -16,7 +16,7 @@ void LoadingBarPanel::Describe(TypeBuilder<LoadingBarPanel>& t) {
         .field("bgImg", &LoadingBarPanel::bgImg)
         .field("fillImg", &LoadingBarPanel::fillImg)
         .field("loadText", &LoadingBarPanel::loadText)
-        .field("loadSpeed", &LoadingBarPanel::loadSpeed);
+        .field("loadSpeed", &LoadingBarPanel::loadSpeed, kSeconds);
 }
 
 void LoadingBarPanel::ResetScreen() {

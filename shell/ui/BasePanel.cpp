@@ -27,7 +27,7 @@ CanvasGroup* FindOrAddGroup(GameObject& object) {
 
 void BasePanel::Describe(TypeBuilder<BasePanel>& t) {
     t.field("OpenButtnAnime", &BasePanel::OpenButtnAnime)
-        .field("fadeTime", &BasePanel::fadeTime)
+        .field("fadeTime", &BasePanel::fadeTime, kSeconds)
         .field("rectTransform", &BasePanel::rectTransform)
         .field("formTransForm", &BasePanel::formTransForm)
         .field("buttons", &BasePanel::buttons)

@@ -9,7 +9,7 @@ namespace vm {
 
 void ButtonAnime::Describe(TypeBuilder<ButtonAnime>& t) {
     t.field("Rate", &ButtonAnime::Rate)
-        .field("btnTime", &ButtonAnime::btnTime)
+        .field("btnTime", &ButtonAnime::btnTime, kSeconds)
         .field("BaseScale", &ButtonAnime::BaseScale);
 }
 

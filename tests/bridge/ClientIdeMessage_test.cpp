@@ -333,8 +333,29 @@ TEST(ClientIdeMessage, UnusableChannelValuesDefaultOnlyTheirField) {
 // ---------------------------------------------------------------------------------------------
 // Pictures, shortcuts, privacy text
 
+/// The header of an 8192 x 8192 PNM picture of 16-bit channels, without its pixels.
+std::vector<std::uint8_t> PnmHeader() {
+    const std::string_view text = "P6\n8192 8192\n265\n";
+    return {text.begin(), text.end()};
+}
+
+/// A PNG's signature and header naming 8192 x 8192 pixels, with an empty image data chunk and an
+/// end chunk after it (checksums left zero).
+std::vector<std::uint8_t> HugePngHeader() {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,
+                                     13,   'I', 'H', 'D', 'R',  0,    0,    0x20, 0, 0, 0,
+                                     0x20, 0,   8,   6,   0,    0,    0,    0,    0, 0, 0};
+    for (const char* chunk : {"IDAT", "IEND"}) {
+        png.insert(png.end(), {0, 0, 0, 0});
+        png.insert(png.end(), chunk, chunk + 4);
+        png.insert(png.end(), {0, 0, 0, 0});
+    }
+    return png;
+}
+
 TEST(ClientIdeMessage, PictureAnswersPassTheDecodedOrTheBuiltInPicture) {
     const std::string png = Base64Png(3, 2);
+    ASSERT_EQ(("1_TVK_" + EncodeBase64(PnmHeader())).size(), 30u);
     struct Case {
         const char* what;
         std::string answer;
@@ -350,6 +371,10 @@ TEST(ClientIdeMessage, PictureAnswersPassTheDecodedOrTheBuiltInPicture) {
         {"not base64", "2_TVK_%%%not-base64%%%", "Pictures/CustomizeImg2", false, "base64"},
         {"not an image", "1_TVK_" + EncodeBase64(std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'}),
          "Pictures/CustomizeImg1", false, "not an image"},
+        {"PNM header without pixels", "1_TVK_" + EncodeBase64(PnmHeader()), "Pictures/CustomizeImg1", false,
+         "not an image"},
+        {"PNG header naming 8192 x 8192", "2_TVK_" + EncodeBase64(HugePngHeader()), "Pictures/CustomizeImg2",
+         false, "exceeds"},
         {"number without a built-in picture", "3_TVK_", "", false, "no built-in picture"},
         {"number 0", "0_TVK_", "", false, "no built-in picture"},
         {"no number", "x_TVK_", "", false, "no built-in picture"},

@@ -154,11 +154,13 @@ TEST_F(DesktopNativeHostTest, PrivacyQuitAndPushes) {
 TEST_F(DesktopNativeHostTest, BadConfigurationIsLoggedAndDefaulted) {
     struct Case {
         const char* what;
-        const char* text;
+        std::string text;
         const char* logged;
     };
     const Case cases[] = {
-        {"not JSON", "{", "not a JSON object"},
+        {"not JSON", "{", "not valid JSON at line 1, column 2"},
+        {"nested too deep", R"({"desktop": )" + std::string(100, '[') + std::string(100, ']') + "}",
+         "nested deeper than 64 levels, using the defaults"},
         {"negative seconds", R"({"desktop": {"videoSeconds": -3}})", "\"videoSeconds\" must be seconds"},
         {"picture path not text", R"({"pictures": {"1": 5}})", "picture 1 must be a resource path"},
         {"picture outside the content", R"({"pictures": {"1": "../../etc/passwd"}})", nullptr},
@@ -175,6 +177,15 @@ TEST_F(DesktopNativeHostTest, BadConfigurationIsLoggedAndDefaulted) {
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].argument, "1_TVK_");  // no file from outside the content is ever sent
     }
+}
+
+TEST_F(DesktopNativeHostTest, AConfigurationPathThatIsAFolderGivesTheDefaults) {
+    // A folder once threw from inside the stream and aborted the game.
+    const auto folder = std::filesystem::temp_directory_path();
+    EXPECT_FALSE(host.LoadConfigFile(folder));
+    EXPECT_TRUE(engine.log().Contains("desktop SDK config: " + folder.string() +
+                                      " cannot be read (is a directory, not a file), using the defaults"));
+    EXPECT_FLOAT_EQ(host.desktop.videoSeconds, 5.0f);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ protected:
         content_.WriteText("resources/Sounds/Good.wav", vm::test::Wav(0.25));
         content_.WriteText("resources/Sounds/Garbage.wav", "not a wave file at all");
         content_.WriteText("resources/Sounds/Cut.wav", vm::test::Wav(0.25).substr(0, 100));
+        std::filesystem::create_directories(content_.dir() / "resources/Sounds/Folder.wav");
         engine_ = std::make_unique<Engine>(EngineDef{.contentDir = content_.dir()});
     }
 
@@ -50,6 +51,7 @@ TEST_F(Audio, AClipThatCannotBeLoadedIsNullAndLoggedOnce) {
         {"Sounds/Missing", "audio clip Sounds/Missing not found"},
         {"Sounds/Garbage", "audio clip Sounds/Garbage unreadable (not a RIFF/WAVE file)"},
         {"Sounds/Cut", "audio clip Sounds/Cut unreadable"},
+        {"Sounds/Folder", "Sounds/Folder.wav: is a directory, not a file, nothing plays"},
         {"../resources/Sounds/Good", "not found"},  // paths stay inside the content folder
         {"/etc/passwd", "audio clip /etc/passwd not found"},
         {"", "not found"},

@@ -2,6 +2,7 @@
 // bad content with file and path, inactive objects, templates by resource path.
 #include "platform/content/Content.h"
 
+#include "platform/content/ReadFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "tests/platform/core/Recorder.h"
@@ -35,7 +36,8 @@ public:
             .field("target", &FieldProbe::target)
             .field("probe", &FieldProbe::probe)
             .field("route", &FieldProbe::route)
-            .field("probes", &FieldProbe::probes);
+            .field("probes", &FieldProbe::probes)
+            .field("delay", &FieldProbe::delay, kSeconds);
     }
 
     bool flag = false;
@@ -48,6 +50,7 @@ public:
     Ref<ProbeTarget> probe;
     std::vector<Ref<GameObject>> route;
     std::vector<Ref<ProbeTarget>> probes;
+    float delay = 2;
 };
 
 /// The text of every bound field, as the driver reads it.
@@ -304,6 +307,194 @@ TEST(Content, MissingOrEscapingTemplatePathIsLoggedAndGivesNull) {
     }
     EXPECT_EQ(engine->Find("Secret"), nullptr);
     EXPECT_NE(engine->content().Instantiate("UI/Panel"), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outside content that is broken, hostile or out of range: refused with a line naming the file,
+// never a crash.
+
+/// The text of an object whose children nest `depth` objects deep (written by hand: building it
+/// as JSON would recurse as deep).
+std::string NestedChildren(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"name":"N","children":[)";
+    text += R"({"name":"Leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+}
+
+TEST(Content, DeepNestingAndOversizedFilesAreRefusedWithALine) {
+    Files files;
+    // 20,000 levels in 500 KB once overflowed the stack of the recursive builder.
+    files.content.WriteText("resources/UI/Deep.json", NestedChildren(20000));
+    files.content.WriteText("scenes/Level.json", R"({"objects":[)" + NestedChildren(20000) + "]}");
+    // The deepest a file may nest: 31 objects below the root take 63 levels of JSON.
+    files.content.WriteText("resources/UI/Deepest.json", NestedChildren(31));
+    files.content.WriteText("resources/UI/Huge.json", "{}" + std::string(kMaxFileBytes - 1, ' '));
+    auto engine = files.Start();
+
+    EXPECT_EQ(engine->content().Instantiate("UI/Deep"), nullptr);
+    EXPECT_FALSE(engine->content().BuildScene("Level"));
+    EXPECT_EQ(engine->content().Instantiate("UI/Huge"), nullptr);
+    EXPECT_EQ(engine->FindObjectsOfType<Component>(true).size(), 0u);
+    for (const char* line : {
+             "content UI/Deep.json: nested deeper than 64 levels, ignored",
+             "content scenes/Level.json: nested deeper than 64 levels, ignored",
+             "content UI/Huge.json: 16777217 bytes, more than the 16777216 allowed, ignored",
+         }) {
+        EXPECT_EQ(engine->log().Count(line), 1u) << line;
+    }
+    EXPECT_FALSE(engine->log().Contains("not found"));
+
+    GameObject* deepest = engine->content().Instantiate("UI/Deepest");
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_NE(engine->Find("Leaf"), nullptr);
+}
+
+TEST(Content, DirectoriesWhereFilesBelongAreRefusedNamingThem) {
+    Files files;
+    for (const char* dir : {"scenes/Dir.json", "resources/UI/Dir.json", "resources/Pictures/Dir.png"})
+        std::filesystem::create_directories(files.content.dir() / dir);
+    files.content.Scene("Level", Json::array({{{"name", "Shelf"}, {"template", "UI/Dir"}}}));
+    auto engine = files.Start();
+
+    EXPECT_FALSE(engine->content().BuildScene("Dir"));
+    EXPECT_EQ(engine->content().Instantiate("UI/Dir"), nullptr);
+    EXPECT_EQ(engine->content().Instantiate("UI/Dir"), nullptr);
+    ASSERT_TRUE(engine->content().BuildScene("Level"));
+    const Picture picture = engine->content().LoadPicture("Pictures/Dir");
+    EXPECT_FALSE(picture.loaded());
+    EXPECT_EQ(picture.name, "Pictures/Dir");
+
+    const std::string picturePath = (files.content.dir() / "resources/Pictures/Dir.png").string();
+    for (const std::string& line : {
+             std::string("content scenes/Dir.json: is a directory, not a file, ignored"),
+             std::string("content UI/Dir.json: is a directory, not a file, ignored"),
+             std::string("content scenes/Level.json: Shelf: template 'UI/Dir' unreadable, skipped"),
+             "picture Pictures/Dir: " + picturePath + ": is a directory, not a file, shown by name only",
+         }) {
+        EXPECT_EQ(engine->log().Count(line), 1u) << line;
+    }
+    EXPECT_FALSE(engine->log().Contains("not found"));
+    EXPECT_NE(engine->Find("Shelf"), nullptr);
+
+    // The build list itself.
+    TempContent listless;
+    std::filesystem::create_directories(listless.dir() / "scenes/build.json");
+    Engine bare(EngineDef{.contentDir = listless.dir()});
+    EXPECT_TRUE(bare.content().buildScenes().empty());
+    EXPECT_TRUE(bare.log().Contains("content scenes/build.json: is a directory, not a file, ignored"));
+}
+
+TEST(Content, ContentOfTheWrongShapeIsReportedWithFileAndPlace) {
+    struct Case {
+        const char* what;
+        const char* scene;     // text of scenes/Level.json
+        const char* resource;  // text of resources/UI/Item.json, built after the scene
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a template that is not an object",
+         R"({"objects":[{"name":"Shelf","template":"UI/Item"}]})",
+         "[1, 2]",
+         {"content scenes/Level.json: Shelf: template 'UI/Item' is an array, not an object; skipped",
+          "content UI/Item.json: an array, expected an object; nothing built"}},
+        {"objects that are not an array",
+         R"({"objects":"Cat"})",
+         "{}",
+         {"content scenes/Level.json: \"objects\" is a string, expected an array; no objects built"}},
+        {"a scene that is not an object",
+         "[]",
+         "{}",
+         {"content scenes/Level.json: an array, expected an object with an \"objects\" array; ignored"}},
+        {"malformed JSON",
+         R"({"objects":[{"name":"Shelf","template":"UI/Item"}]})",
+         "{\n  \"name\": \"Box\"\n  \"tag\": \"x\"\n}",
+         {"content UI/Item.json: not valid JSON at line 3, column 7: syntax error while parsing object",
+          "content scenes/Level.json: Shelf: template 'UI/Item' unreadable, skipped"}},
+        {"entries that are not objects",
+         R"({"objects":[7, {"name":"Box","components":["FieldProbe"],"children":[null],"tag":5,"active":1}]})",
+         "{\"children\": {}, \"components\": 3}",
+         {"content scenes/Level.json: objects[0] is a number, not an object; skipped",
+          "content scenes/Level.json: Box: components[0] is a string, not an object; skipped",
+          "content scenes/Level.json: Box: children[0] is null, not an object; skipped",
+          "content scenes/Level.json: Box: bad value for 'tag'",
+          "content scenes/Level.json: Box: bad value for 'active'",
+          "content UI/Item.json: GameObject: children must be an array, ignored",
+          "content UI/Item.json: GameObject: components must be an array, ignored"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Files files;
+        files.content.WriteText("scenes/Level.json", c.scene);
+        files.content.WriteText("resources/UI/Item.json", c.resource);
+        auto engine = files.Start();
+        engine->content().BuildScene("Level");
+        engine->content().Instantiate("UI/Item");
+        for (const std::string& line : c.lines) EXPECT_EQ(engine->log().Count(line), 1u) << line;
+        EXPECT_FALSE(engine->log().Contains("not found"));
+    }
+}
+
+TEST(Content, NumbersOutOfRangeAreRefusedWithALine) {
+    struct Case {
+        const char* key;  // a FieldProbe field, or an object key
+        Json value;
+        const char* line;  // "" when the value is taken
+    };
+    const Case cases[] = {
+        {"count", 3000000000LL,
+         "FieldProbe.count: 3000000000 is outside -2147483648..2147483647, default kept"},
+        {"count", -99999999999LL,
+         "FieldProbe.count: -99999999999 is outside -2147483648..2147483647, default kept"},
+        {"count", 2147483647, ""},
+        {"speed", 1e300,
+         "FieldProbe.speed: 1e+300 is outside -3.4028234663852886e+38..3.4028234663852886e+38"},
+        {"speed", -3e38, ""},
+        {"delay", -1, "FieldProbe.delay: -1 is outside 0..86400, default kept"},
+        {"delay", -0.5, "FieldProbe.delay: -0.5 is outside 0..86400, default kept"},
+        {"delay", 1e300, "FieldProbe.delay: 1e+300 is outside 0..86400, default kept"},
+        {"delay", 0, ""},
+        {"delay", 86400, ""},
+        {"delay", "soon", "FieldProbe.delay: value of the wrong form, default kept"},
+        {"offset", {1e300, 0, 0}, "FieldProbe.offset: value of the wrong form, default kept"},
+        {"levels", {1, 3000000000LL}, "FieldProbe.levels: value of the wrong form, default kept"},
+        {"layer", 99999999999LL, "Box: layer 99999999999 is outside 0..31, default kept"},
+        {"layer", -1, "Box: layer -1 is outside 0..31, default kept"},
+        {"layer", 31, ""},
+        {"layer", 2.0, "Box: bad value for 'layer'"},
+        {"transform", {{"position", {1e300, 0, 0}}}, "Box: bad position"},
+        {"transform", {{"scale", {1, -1e39, 1}}}, "Box: bad scale"},
+    };
+    Files files;
+    auto engine = files.Start();
+    const FieldProbe fresh;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value.dump());
+        const std::size_t mark = engine->log().Written();
+        Json box = Object("Box", {{{"type", "FieldProbe"}}});
+        const bool objectKey = std::string(c.key) == "layer" || std::string(c.key) == "transform";
+        if (objectKey)
+            box[c.key] = c.value;
+        else
+            box["components"][0]["fields"] = {{c.key, c.value}};
+
+        GameObject* built = engine->content().InstantiateJson(box, nullptr, "Bad.json");
+
+        ASSERT_NE(built, nullptr);
+        const std::vector<std::string> lines = engine->log().Since(mark);
+        if (!*c.line) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("content Bad.json: Box: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        EXPECT_EQ(Shown(*built->GetComponent<FieldProbe>()), Shown(fresh));
+        EXPECT_EQ(built->layer, 0);
+        EXPECT_EQ(built->transform().localPosition, glm::vec3(0));
+        EXPECT_EQ(built->transform().localScale, glm::vec3(1));
+    }
 }
 
 }  // namespace

@@ -78,6 +78,235 @@ TEST(Picture, DataThatIsNoUsableImageIsRefused) {
         EncodePng(Picture::kMaxSide, 1, 1, std::vector<std::uint8_t>(Picture::kMaxSide, 7)), "at the limit"));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Hostile data: small inputs that name huge pictures, formats the native side never sends, and
+// compressed data that inflates far past what its header promises.
+
+/// Deflate output written bit by bit, least significant bit first as the format packs it.
+class BitWriter {
+public:
+    void Put(std::uint32_t value, int bits) {
+        for (int i = 0; i < bits; ++i) PutBit((value >> i) & 1u);
+    }
+    /// A Huffman code goes in from its most significant bit.
+    void Code(std::uint32_t code, int bits) {
+        for (int i = bits - 1; i >= 0; --i) PutBit((code >> i) & 1u);
+    }
+    std::vector<std::uint8_t> Take() {
+        if (count_) bytes_.push_back(static_cast<std::uint8_t>(acc_));
+        acc_ = count_ = 0;
+        return std::move(bytes_);
+    }
+
+private:
+    void PutBit(std::uint32_t bit) {
+        acc_ |= bit << count_;
+        if (++count_ == 8) {
+            bytes_.push_back(static_cast<std::uint8_t>(acc_));
+            acc_ = count_ = 0;
+        }
+    }
+    std::vector<std::uint8_t> bytes_;
+    std::uint32_t acc_ = 0;
+    int count_ = 0;
+};
+
+void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+/// A zlib stream of `n` zero bytes in one block of fixed codes: a literal zero, then copies of
+/// 258 bytes from one back, 13 bits each, so 64 MiB fit in about 420 KB.
+std::vector<std::uint8_t> ZlibZeros(std::size_t n) {
+    BitWriter bits;
+    bits.Put(1, 1);  // the last block
+    bits.Put(1, 2);  // fixed codes
+    std::size_t left = n;
+    if (left > 0) {
+        bits.Code(0x30, 8);  // literal 0
+        --left;
+    }
+    for (; left >= 258; left -= 258) {
+        bits.Code(0xc5, 8);  // length 258
+        bits.Code(0, 5);     // distance 1
+    }
+    for (; left > 0; --left) bits.Code(0x30, 8);
+    bits.Code(0, 7);  // end of block
+    std::vector<std::uint8_t> out = {0x78, 0x01};
+    const std::vector<std::uint8_t> block = bits.Take();
+    out.insert(out.end(), block.begin(), block.end());
+    PutBigEndian(out, static_cast<std::uint32_t>((n % 65521) << 16 | 1));  // Adler-32 of zeros
+    return out;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutChunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+    PutBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    PutBigEndian(png, Crc32(png.data() + start, png.size() - start));
+}
+
+/// A PNG of the given header whose image data is `zlib`.
+std::vector<std::uint8_t> Png(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
+                              std::uint8_t colour, const std::vector<std::uint8_t>& zlib,
+                              bool interlaced = false) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> header;
+    PutBigEndian(header, width);
+    PutBigEndian(header, height);
+    header.insert(header.end(), {depth, colour, 0, 0, static_cast<std::uint8_t>(interlaced ? 1 : 0)});
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", zlib);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+/// The filtered image data of an all-black picture: one filter byte and the pixels of every row,
+/// of each of Adam7's seven passes when interlaced.
+std::size_t RawSize(std::size_t width, std::size_t height, std::size_t bytesPerPixel, bool interlaced) {
+    if (!interlaced) return height * (1 + width * bytesPerPixel);
+    const std::size_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::size_t size = 0;
+    for (const auto& p : passes) {
+        const std::size_t w = width > p[0] ? (width - p[0] + p[2] - 1) / p[2] : 0;
+        const std::size_t h = height > p[1] ? (height - p[1] + p[3] - 1) / p[3] : 0;
+        if (w && h) size += h * (1 + w * bytesPerPixel);
+    }
+    return size;
+}
+
+std::vector<std::uint8_t> BlackPng(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
+                                   std::uint8_t colour, std::size_t bytesPerPixel, bool interlaced = false) {
+    return Png(width, height, depth, colour, ZlibZeros(RawSize(width, height, bytesPerPixel, interlaced)),
+               interlaced);
+}
+
+/// The bytes of a string literal, NULs included, without its terminator.
+template <std::size_t N>
+std::vector<std::uint8_t> Bytes(const char (&text)[N]) {
+    return {text, text + N - 1};
+}
+
+std::vector<std::uint8_t> PsdHeader() {
+    // Signature, version 1, six reserved bytes, 4 channels, 8192 x 8192, 8 bits, RGB, then empty
+    // colour, resource and layer sections and raw data: 38 bytes that once took 542 MB.
+    std::vector<std::uint8_t> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 4};
+    PutBigEndian(psd, 8192);
+    PutBigEndian(psd, 8192);
+    psd.insert(psd.end(), {0, 8, 0, 3});
+    for (int section = 0; section < 3; ++section) PutBigEndian(psd, 0);
+    psd.insert(psd.end(), {0, 0});
+    return psd;
+}
+
+std::vector<std::uint8_t> JpegFrameHeader(std::uint16_t width, std::uint16_t height) {
+    std::vector<std::uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xc0, 0, 17, 8};
+    for (std::uint16_t v : {height, width})
+        jpeg.insert(jpeg.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+    jpeg.insert(jpeg.end(), {3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0});
+    jpeg.insert(jpeg.end(), {0xff, 0xd9});
+    jpeg.resize(64, 0);
+    return jpeg;
+}
+
+std::vector<std::uint8_t> Jpeg(int width, int height) {
+    std::vector<std::uint8_t> jpeg;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    const std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height * 3), 128);
+    EXPECT_NE(stbi_write_jpg_to_func(append, &jpeg, width, height, 3, rgb.data(), 90), 0);
+    return jpeg;
+}
+
+/// A good JPEG with a Huffman table of 300 codes placed before its own tables: the decoder wrote
+/// such a table past its arrays.
+std::vector<std::uint8_t> JpegWithAnOversizedHuffmanTable() {
+    std::vector<std::uint8_t> jpeg = Jpeg(16, 8);
+    std::vector<std::uint8_t> table = {0xff, 0xc4, 0x01, 0x3f, 0x00};  // 2 + 1 + 16 + 300 bytes, DC table 0
+    table.insert(table.end(), 14, 0);
+    table.insert(table.end(), {45, 255});
+    table.insert(table.end(), 300, 0);
+    jpeg.insert(jpeg.begin() + 2, table.begin(), table.end());
+    return jpeg;
+}
+
+TEST(Picture, HostileDataIsRefusedBeforeItIsDecoded) {
+    const std::vector<std::uint8_t> png = EncodePng(3, 2, 4, DistinctPixels());
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        // Formats the native side never sends: their decoders are not in the program.
+        {"16-bit PNM header without pixels", Bytes("P6\n8192 8192\n265\n"), "neither a PNG nor a JPEG"},
+        {"17-byte PNM naming 8192 x 8192", Bytes("P5\n8192 8192\n255\n"), "neither a PNG nor a JPEG"},
+        {"64 x 64 16-bit PNM without data", Bytes("P6\n64 64\n65535\n"), "neither a PNG nor a JPEG"},
+        {"38-byte PSD naming 8192 x 8192", PsdHeader(), "neither a PNG nor a JPEG"},
+        {"51-byte Radiance HDR", Bytes("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8192 +X 8192\n"),
+         "neither a PNG nor a JPEG"},
+        {"GIF", Bytes("GIF89a\x01\x00\x01\x00\x00\x00\x00;"), "neither a PNG nor a JPEG"},
+        {"BMP", Bytes("BM\x3e\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\0\x20\0\0\0\x20\0\0\1\0\x18\0"),
+         "neither a PNG nor a JPEG"},
+        // Too short to hold a picture at all.
+        {"PNG signature and header only", {png.begin(), png.begin() + 33}, "too short"},
+        {"JPEG start marker only", {0xff, 0xd8, 0xff, 0xe0, 0, 16, 'J', 'F', 'I', 'F'}, "too short"},
+        // Headers that name more pixels than a picture may have.
+        {"PNG naming 8192 x 8192", Png(8192, 8192, 16, 6, ZlibZeros(64)), "exceeds"},
+        {"PNG of 4096 x 1025 pixels", BlackPng(4096, 1025, 8, 0, 1), "exceeds"},
+        {"JPEG naming 8192 x 8192", JpegFrameHeader(8192, 8192), "exceeds"},
+        {"JPEG with a Huffman table of 300 codes", JpegWithAnOversizedHuffmanTable(), "Huffman table"},
+        // One pixel whose data inflates to 64 MiB.
+        {"PNG whose data inflates far past its size", Png(1, 1, 8, 0, ZlibZeros(std::size_t{64} << 20)),
+         "outofmem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(Picture::FromEncodedImage(c.bytes, "x", &error), std::nullopt);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST(Picture, PicturesUpToTheLimitsDecode) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"JPEG", Jpeg(16, 8), 16, 8},
+        {"2048 x 2048 RGBA", BlackPng(2048, 2048, 8, 6, 4), 2048, 2048},
+        // The most a picture's decoding takes: interlaced, 16 bits a channel, converted to 8.
+        {"2048 x 2048 interlaced RGBA of 16-bit channels", BlackPng(2048, 2048, 16, 6, 8, true), 2048, 2048},
+        {"4096 x 1024 grey", BlackPng(4096, 1024, 8, 0, 1), 4096, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto picture = Picture::FromEncodedImage(c.bytes, "x", &error);
+        ASSERT_TRUE(picture) << error;
+        EXPECT_EQ(picture->texture->width, c.width);
+        EXPECT_EQ(picture->texture->height, c.height);
+        EXPECT_EQ(picture->texture->pixels.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+    }
+}
+
 TEST(Picture, NamedPictureIsPresentButNotLoaded) {
     const Picture named = Picture::Named("Pictures/skin1");
     EXPECT_TRUE(static_cast<bool>(named));

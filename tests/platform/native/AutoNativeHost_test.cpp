@@ -138,14 +138,16 @@ TEST(AutoNativeHost, InstallingAShortcutChangesLaterAnswers) {
 
 TEST(AutoNativeHost, UnusableConfigurationFallsBackToDefaultsWithALogLine) {
     struct Case {
-        const char* text;
+        std::string text;
         bool accepted;
         const char* logged;
     };
     const Case cases[] = {
-        {"not json", false, "not valid JSON, using the defaults"},
+        {"not json", false, "not valid JSON at line 1, column 2: syntax error"},
         {"[1,2]", false, "not a JSON object, using the defaults"},
-        {"", false, "not valid JSON"},
+        {"", false, "not valid JSON at line 1, column 1"},
+        {"{\"channel\": " + std::string(70, '[') + std::string(70, ']') + "}", false,
+         "nested deeper than 64 levels, using the defaults"},
         {R"({"video":"skipped","privacyText":"kept"})", true, "\"video\" is \"skipped\""},
         {R"({"channel":"vivo","privacyText":"kept"})", true, "\"channel\" is string, expected an object"},
         {R"({"customizeImg":"yes","privacyText":"kept"})", true, "\"customizeImg\" is string"},
@@ -195,12 +197,21 @@ TEST(AutoNativeHost, ShippedConfigurationIsCleanAndMatchesTheDefaults) {
     EXPECT_EQ(host.config().startupByShortcut, defaults.startupByShortcut);
 }
 
-TEST(AutoNativeHost, MissingConfigFileGivesTheDefaults) {
-    Log log;
-    const auto missing = std::filesystem::temp_directory_path() / "velmora-no-such-dir" / "auto.json";
-    AutoNativeHost host(log, missing);
-    EXPECT_EQ(log.Count("cannot be read, using the defaults"), 1u);
-    EXPECT_EQ(Answer(host, "ADShowVideo", "Coins").at(0).method, "callMsg");
+TEST(AutoNativeHost, AConfigFileThatIsNoReadableFileGivesTheDefaults) {
+    // A directory once threw from inside the stream and aborted the game.
+    const auto folder = std::filesystem::temp_directory_path();
+    const auto missing = folder / "velmora-no-such-dir" / "auto.json";
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {missing, missing.string() + " cannot be read (no such file), using the defaults"},
+        {folder, folder.string() + " cannot be read (is a directory, not a file), using the defaults"},
+    };
+    for (const auto& [path, line] : cases) {
+        SCOPED_TRACE(path);
+        Log log;
+        AutoNativeHost host(log, path);
+        EXPECT_EQ(log.Count(line), 1u);
+        EXPECT_EQ(Answer(host, "ADShowVideo", "Coins").at(0).method, "callMsg");
+    }
 }
 
 }  // namespace
