@@ -17,13 +17,7 @@ void LoadScene::ShowLoading(Engine& engine, std::function<void()> action) {
     UIManager& ui = UIManager::Of(engine);
     for (const char* panel : kLeftPanels) ui.HidePanel(panel);
     // A loading panel still registered is the previous screen fading out (a scene left within
-    // half a second of arriving). Showing it again would not stop that fade-out, which would then
-    // destroy the panel half-way and leave the game on this screen for good: retire it for a
-    // fresh one.
-    if (LoadPanel* closing = dynamic_cast<LoadPanel*>(ui.Find(LoadPanel::kTypeName))) {
-        ui.panelDic.erase(LoadPanel::kTypeName);
-        engine.Destroy(closing->gameObject());
-    }
+    // half a second of arriving); showing it stops that fade-out and GoMain runs its bar again.
     ui.ShowPanel<LoadPanel>();
     if (LoadPanel* panel = ui.GetPanel<LoadPanel>())
         panel->GoMain(std::move(action));
