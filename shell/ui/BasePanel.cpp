@@ -71,6 +71,11 @@ bool BasePanel::CancelHide() {
     return true;
 }
 
+void BasePanel::LeaveTo(std::string_view scene) {
+    leaving_ = true;
+    engine().LoadScene(scene);
+}
+
 void BasePanel::ShowPanel() {
     // A replay starts over, and a show wins over a close still fading out.
     KillAll(fadeIn_);

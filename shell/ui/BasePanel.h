@@ -6,6 +6,7 @@
 #include "platform/tween/Tween.h"
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -48,6 +49,12 @@ protected:
     /// fade-out still running, drops its callback and puts the frame back in full view. Without
     /// it, the old fade-out would still destroy the panel just shown. True if one was running.
     bool CancelHide();
+    /// Loads `scene` for a button of this panel. The panel stays on screen (and tappable) until
+    /// the next scene closes it, and a second tap in that time would pay and load again: the
+    /// buttons that load a scene check Leaving() first.
+    void LeaveTo(std::string_view scene);
+    /// True once LeaveTo ran: the panel's scene-loading buttons do nothing from then on.
+    bool Leaving() const { return leaving_; }
 
     /// Finds or adds the two canvas groups and asks the native side for the safe area.
     void Awake() override;
@@ -67,6 +74,7 @@ private:
     std::vector<TweenRef> fadeIn_;   // the running fade-in, replaced when it is replayed
     std::vector<TweenRef> fadeOut_;  // the running fade-outs, cancelled by a ShowPanel
     bool closing_ = false;
+    bool leaving_ = false;  // a button of this panel has started a scene load
 };
 
 }  // namespace vm
