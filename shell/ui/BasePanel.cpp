@@ -157,7 +157,7 @@ void BasePanel::PopInButtons() {
 }
 
 void BasePanel::ApplySafeArea(int safeSize) {
-    width = AdaptScreen::SafeInset(safeSize, log());
+    width = AdaptScreen::SafeInset(safeSize, formTransForm.get(), log());
     if (!formTransForm) {
         log().Warning(name() + ": no formTransForm to inset");
         return;
