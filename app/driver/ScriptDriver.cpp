@@ -15,6 +15,7 @@
 #include "platform/native/NativeHost.h"
 #include "platform/store/KeyValueStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -288,9 +289,15 @@ void ScriptDriver::AddBaseVocabulary() {
         return "";
     });
     Add("calls", [this](const Args&, const std::string&) -> std::string {
-        const auto& calls = engine_->native().Calls();
-        for (; callsPrinted_ < calls.size(); ++callsPrinted_)
-            out_ << "call " << calls[callsPrinted_].name << " " << calls[callsPrinted_].parameter << "\n";
+        const History<NativeCall>& calls = engine_->native().callHistory();
+        if (callsPrinted_ < calls.firstKept()) {
+            out_ << "(" << calls.firstKept() - callsPrinted_ << " earlier calls are no longer kept)\n";
+            callsPrinted_ = calls.firstKept();
+        }
+        for (; callsPrinted_ < calls.added(); ++callsPrinted_) {
+            const NativeCall& call = *calls.At(callsPrinted_);
+            out_ << "call " << call.name << " " << call.parameter << "\n";
+        }
         return "";
     });
     Add("pref", [this](const Args& a, const std::string&) -> std::string {
@@ -346,17 +353,21 @@ std::string ScriptDriver::Expect(const Args& a, const std::string& line) {
         if (a.size() < 3) return "usage: expect call NAME [PARAM]";
         const bool withParam = a.size() > 3;
         const std::string param = RestAfter(line, 3);
-        const auto& calls = engine_->native().Calls();
-        for (std::size_t i = callsChecked_; i < calls.size(); ++i) {
-            if (calls[i].name != a[2] || (withParam && calls[i].parameter != param)) continue;
+        const History<NativeCall>& calls = engine_->native().callHistory();
+        const std::size_t from = std::max(callsChecked_, calls.firstKept());
+        for (std::size_t i = from; i < calls.added(); ++i) {
+            const NativeCall& call = *calls.At(i);
+            if (call.name != a[2] || (withParam && call.parameter != param)) continue;
             callsChecked_ = i + 1;
             return "";
         }
         std::string sent;
-        for (std::size_t i = callsChecked_; i < calls.size(); ++i)
-            sent += " " + calls[i].name + "(" + calls[i].parameter + ")";
+        for (std::size_t i = from; i < calls.added(); ++i)
+            sent += " " + calls.At(i)->name + "(" + calls.At(i)->parameter + ")";
+        const std::string lost =
+            from > callsChecked_ ? " (and " + std::to_string(from - callsChecked_) + " no longer kept)" : "";
         return "no call " + a[2] + (withParam ? " " + param : "") +
-               " since the last check; sent:" + (sent.empty() ? " none" : sent);
+               " since the last check; sent:" + (sent.empty() ? " none" : sent) + lost;
     }
     if (what == "pref") {
         if (a.size() < 4) return "usage: expect pref KEY VALUE";

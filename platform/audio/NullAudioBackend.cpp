@@ -4,8 +4,8 @@ namespace vm {
 
 void NullAudioBackend::Play(AudioHandle source, std::shared_ptr<const AudioClip> clip,
                             const VoiceSettings& settings, float fromSeconds) {
-    plays_.push_back({source, clip ? clip->name : "", settings.volume, listenerVolume_, settings.mute,
-                      settings.loop, fromSeconds});
+    plays_.Add({source, clip ? clip->name : "", settings.volume, listenerVolume_, settings.mute,
+                settings.loop, fromSeconds});
     voices_[source] = Voice{std::move(clip), settings, fromSeconds, false};
 }
 

@@ -1,17 +1,21 @@
 // The audio backend without a sound device (headless driver, tests): keeps the state of every
-// voice and a record of every start, so checks can ask what was played and what is heard now.
+// voice and a record of the latest starts, so checks can ask what was played and what is heard now.
 #pragma once
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/core/History.h"
 
+#include <deque>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace vm {
 
 class NullAudioBackend final : public AudioBackend {
 public:
+    /// How many of the latest starts are kept: a game plays effects as long as it runs.
+    static constexpr std::size_t kKeptPlays = 4096;
+
     /// One call of Play, with what the listener volume was at that moment.
     struct PlayRecord {
         AudioHandle source = 0;
@@ -39,8 +43,10 @@ public:
     void Seek(AudioHandle source, float seconds) override;
     void SetListenerVolume(float volume) override { listenerVolume_ = volume; }
 
-    /// Every start since the engine began, oldest first.
-    const std::vector<PlayRecord>& plays() const { return plays_; }
+    /// The latest kKeptPlays starts, oldest first.
+    const std::deque<PlayRecord>& plays() const { return plays_.kept(); }
+    /// Every start, by number: playHistory().added() counts them all since the engine began.
+    const History<PlayRecord>& playHistory() const { return plays_; }
     /// Voices that were started and not stopped (playing or paused).
     const std::map<AudioHandle, Voice>& voices() const { return voices_; }
     float listenerVolume() const { return listenerVolume_; }
@@ -48,7 +54,7 @@ public:
     std::size_t audibleVoices() const;
 
 private:
-    std::vector<PlayRecord> plays_;
+    History<PlayRecord> plays_{kKeptPlays};
     std::map<AudioHandle, Voice> voices_;
     float listenerVolume_ = 1;
 };

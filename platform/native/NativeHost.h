@@ -2,11 +2,12 @@
 // back as named messages that the engine delivers between frames, in the order they arrived.
 #pragma once
 
+#include "platform/core/History.h"
+
 #include <cstddef>
 #include <deque>
-#include <utility>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace vm {
 
@@ -26,13 +27,15 @@ class NativeHost {
 public:
     /// The scene object that receives answers unless a message names another.
     static constexpr const char* kReceiver = "ClientIdeMessage";
+    /// How many of the latest calls are kept for checks; a game sends calls as long as it runs.
+    static constexpr std::size_t kKeptCalls = 4096;
 
     virtual ~NativeHost() = default;
 
     /// Sends one call. Every host records it, then reacts in its own way.
     void Call(const std::string& name, const std::string& parameter) {
-        calls_.push_back({name, parameter});
-        OnCall(calls_.back());
+        calls_.Add({name, parameter});
+        OnCall(calls_.kept().back());
     }
 
     /// Queues an answer as the native side would; the engine delivers it between frames.
@@ -44,14 +47,17 @@ public:
     std::deque<NativeMessage> TakeMessages() { return std::exchange(outbox_, {}); }
     bool HasMessages() const { return !outbox_.empty(); }
 
-    /// Every call sent so far, oldest first.
-    const std::vector<NativeCall>& Calls() const { return calls_; }
+    /// The latest kKeptCalls calls, oldest first.
+    const std::deque<NativeCall>& Calls() const { return calls_.kept(); }
+    /// Every call sent, by number: callHistory().added() counts them all, and callHistory().At(n)
+    /// is call number n while it is still kept.
+    const History<NativeCall>& callHistory() const { return calls_; }
 
 protected:
     virtual void OnCall(const NativeCall& call) = 0;
 
 private:
-    std::vector<NativeCall> calls_;
+    History<NativeCall> calls_{kKeptCalls};
     std::deque<NativeMessage> outbox_;
 };
 

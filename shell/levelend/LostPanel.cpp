@@ -38,16 +38,18 @@ void LostPanel::HidePanel(std::function<void()> cellBack) {
 }
 
 void LostPanel::Restart() {
+    if (Leaving()) return;
     engine().time().timeScale = 1;
     if (!TakeBrawnForLevel(engine())) return;
-    engine().LoadScene("LoadScene");
+    LeaveTo("LoadScene");
     UIManager::Of(engine()).HidePanel<LostPanel>();
     AdShow::AdInGame();
 }
 
 void LostPanel::GoHome() {
+    if (Leaving()) return;
     engine().time().timeScale = 1;
-    engine().LoadScene("MainMenu");
+    LeaveTo("MainMenu");
     UIManager::Of(engine()).HidePanel<LostPanel>();
     AdShow::AdHome();
 }

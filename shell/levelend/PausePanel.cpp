@@ -46,17 +46,19 @@ void PausePanel::HidePanel(std::function<void()> cellBack) {
 void PausePanel::Resume() { UIManager::Of(engine()).HidePanel<PausePanel>(); }
 
 void PausePanel::Restart() {
+    if (Leaving()) return;
     // First, so that without brawns the level runs again behind the stamina panel.
     engine().time().timeScale = 1;
     if (!TakeBrawnForLevel(engine())) return;
-    engine().LoadScene("LoadScene");
+    LeaveTo("LoadScene");
     UIManager::Of(engine()).HidePanel<PausePanel>();
     AdShow::AdInGame();
 }
 
 void PausePanel::GoHome() {
+    if (Leaving()) return;
     engine().time().timeScale = 1;
-    engine().LoadScene("LoadHomeScene");
+    LeaveTo("LoadHomeScene");
     AdShow::AdHome();
 }
 

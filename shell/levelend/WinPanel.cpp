@@ -50,25 +50,28 @@ void WinPanel::HidePanel(std::function<void()> cellBack) {
 }
 
 void WinPanel::Next() {
+    if (Leaving()) return;
     engine().time().timeScale = 1;
     if (!TakeBrawnForLevel(engine())) return;
     BrawnManager& progress = BrawnManager::Instance();
     // The highest unlocked level, which the win just unlocked; past the last level it starts over.
     progress.tempLevelId = progress.Levels() >= kLastLevel ? 1 : progress.Levels();
-    engine().LoadScene("LoadScene");
+    LeaveTo("LoadScene");
     AdShow::AdInGame();
 }
 
 void WinPanel::Restart() {
+    if (Leaving()) return;
     engine().time().timeScale = 1;
     if (!TakeBrawnForLevel(engine())) return;
-    engine().LoadScene("LoadScene");
+    LeaveTo("LoadScene");
     AdShow::AdInGame();
 }
 
 void WinPanel::GoHome() {
+    if (Leaving()) return;
     engine().time().timeScale = 1;
-    engine().LoadScene("LoadHomeScene");
+    LeaveTo("LoadHomeScene");
     AdShow::AdHome();
 }
 

@@ -69,6 +69,7 @@ void LevelPanel::SetUnLockingStatus() {
 }
 
 void LevelPanel::GetClickLevelID(int levelID) {
+    if (Leaving()) return;
     BrawnManager& progress = BrawnManager::Instance();
     // A button bound to a level that is not in the build would cost a brawn for a load that fails.
     const std::string scene = "Level" + std::to_string(levelID);
@@ -84,7 +85,7 @@ void LevelPanel::GetClickLevelID(int levelID) {
     }
     progress.SetBrawns(brawns - 1);
     progress.tempLevelId = levelID;
-    engine().LoadScene("LoadScene");
+    LeaveTo("LoadScene");
     PlayButtonSound();
 }
 

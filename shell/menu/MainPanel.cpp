@@ -87,6 +87,7 @@ void MainPanel::WireOpener(const Ref<Button>& button, const char* field, const c
 }
 
 void MainPanel::ShowPanel() {
+    CancelHide();
     gameObject().SetActive(true);
     if (bgImg) bgImg->color = Color(0, 0, 0, 0);
     ClientIdeSystem::Control(ClientIde::Img, kPictureNumber,

@@ -16,6 +16,7 @@ constexpr const char* kNoPicture = "未获得加载页面图片";
 void LoadPanel::Describe(TypeBuilder<LoadPanel>&) {}
 
 void LoadPanel::ShowPanel() {
+    CancelHide();
     gameObject().SetActive(true);
     ResetScreen();
 }

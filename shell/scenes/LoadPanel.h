@@ -17,7 +17,8 @@ public:
 
     /// Nothing: the work starts with GoMain.
     void Init() override {}
-    /// Activates the panel with the bar at 0 and hidden over a black background (no fade-in).
+    /// Activates the panel with the bar at 0 and hidden over a black background (no fade-in); a
+    /// fade-out still running is stopped, so the panel stays.
     void ShowPanel() override;
     /// Asks for the loading ad and picture and fills the bar; when it is full runs `action` (the
     /// scene load), closes the panel and ends the loading ad.

@@ -15,15 +15,11 @@ void LoadScene::Describe(TypeBuilder<LoadScene>&) {}
 void LoadScene::ShowLoading(Engine& engine, std::function<void()> action) {
     engine.time().timeScale = 1;
     UIManager& ui = UIManager::Of(engine);
-    for (const char* panel : kLeftPanels) ui.HidePanel(panel);
+    // A level's panels are already closing: the registry closes them as the level is left.
+    for (const char* type : kLeftPanels)
+        if (const BasePanel* panel = ui.Find(type); panel && !panel->IsClosing()) ui.HidePanel(type);
     // A loading panel still registered is the previous screen fading out (a scene left within
-    // half a second of arriving). Showing it again would not stop that fade-out, which would then
-    // destroy the panel half-way and leave the game on this screen for good: retire it for a
-    // fresh one.
-    if (LoadPanel* closing = dynamic_cast<LoadPanel*>(ui.Find(LoadPanel::kTypeName))) {
-        ui.panelDic.erase(LoadPanel::kTypeName);
-        engine.Destroy(closing->gameObject());
-    }
+    // half a second of arriving); showing it stops that fade-out and GoMain runs its bar again.
     ui.ShowPanel<LoadPanel>();
     if (LoadPanel* panel = ui.GetPanel<LoadPanel>())
         panel->GoMain(std::move(action));

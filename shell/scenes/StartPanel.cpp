@@ -22,8 +22,12 @@ void StartPanel::Init() {
 }
 
 void StartPanel::ShowPanel() {
+    const bool reopened = CancelHide();
     gameObject().SetActive(true);
     AdShow::AdHome();
+    // Shown again while closing (the start scene entered again within the fade-out): its bar has
+    // already run, so it starts over as a new splash would.
+    if (reopened) Init();
 }
 
 void StartPanel::GoMain() {

@@ -15,7 +15,8 @@ public:
 
     /// Asks for the start-page ad and picture, resets the screen and starts filling the bar.
     void Init() override;
-    /// Only activates the panel (the splash is there at once) and asks for the home ad.
+    /// Only activates the panel (the splash is there at once) and asks for the home ad. Shown
+    /// again while it closes, it stays and runs its Init again.
     void ShowPanel() override;
     /// Opens the main menu and closes the splash.
     void GoMain();

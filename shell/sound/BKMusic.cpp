@@ -29,6 +29,14 @@ BKMusic* BKMusic::Instance() {
 }
 
 void BKMusic::Awake() {
+    // The start scene is entered again after the privacy policy scene: its player would play the
+    // music a second time over the first one's, and turn sound back on that the player switched
+    // off. The first player stays the game's only one.
+    if (BKMusic* first = engine().Singleton<BKMusic>().get(); first && first != this) {
+        log().Debug("BKMusic: the game has its player already; this one is removed");
+        engine().Destroy(gameObject());
+        return;
+    }
     engine().Singleton<BKMusic>() = this;
     // Every start turns sound and music back on, whatever the player chose last time.
     BrawnManager::Instance().SetSoundValue(1.0f);

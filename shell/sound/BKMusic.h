@@ -23,7 +23,7 @@ public:
     /// How long an effect object lives, and so the longest an effect sounds.
     static constexpr float kEffectSeconds = 1.0f;
 
-    /// The player of the running engine: the latest one created; null before that.
+    /// The player of the running engine: the first one created; null before that.
     static BKMusic* Instance();
 
     Ref<AudioSource> bgmSource;                ///< the music source (set in the scene)
@@ -53,7 +53,8 @@ public:
     void PlayVoice(std::vector<std::shared_ptr<const AudioClip>> audioClips);
 
 protected:
-    /// Becomes the instance, turns music and sound back on in the store, and stays across scenes.
+    /// Becomes the instance, turns music and sound back on in the store, and stays across scenes;
+    /// a second player removes itself and changes nothing.
     void Awake() override;
 
 private:

@@ -18,9 +18,13 @@ public:
     int hight = 0;                     ///< vertical inset; the landscape rule leaves it at 0
     int width = 0;                     ///< last applied horizontal inset in pixels
 
-    /// The inset for a channel's `safeSize`: a negative size (a malformed record) counts as 0,
-    /// with a log line.
-    static int SafeInset(int safeSize, Log& log);
+    /// Most of the width an inset may take on each side.
+    static constexpr float kMaxInsetShare = 0.125f;
+
+    /// The inset of `frame` for a channel's `safeSize`: a negative size (a malformed record)
+    /// counts as 0, and one above kMaxInsetShare of the width the frame sits in (its parent's
+    /// rectangle, else the screen) as that share, each with a log line.
+    static int SafeInset(int safeSize, const RectTransform* frame, Log& log);
     /// Insets `frame` by `inset` on the left and on the right: lower-left offset (inset, 0),
     /// upper-right offset (-inset, 0); it keeps its full height.
     static void InsetHorizontally(RectTransform& frame, int inset);

@@ -56,11 +56,32 @@ void BasePanel::KillAll(std::vector<TweenRef>& tweens) {
     tweens.clear();
 }
 
+bool BasePanel::CancelHide() {
+    const bool wasClosing = closing_;
+    KillAll(fadeOut_);
+    hideCellBack = nullptr;
+    closing_ = false;
+    if (!wasClosing) return false;
+    for (CanvasGroup* group : {canvasGroup.get(), panelCanvasGroup.get()})
+        if (group) group->alpha = 1;
+    if (RectTransform* frame = formTransForm.get()) {
+        frame->transform().localPosition = glm::vec3(0.0f);
+        frame->transform().localScale = glm::vec3(1.0f);
+    }
+    return true;
+}
+
+void BasePanel::LeaveTo(std::string_view scene) {
+    leaving_ = true;
+    engine().LoadScene(scene);
+}
+
 void BasePanel::ShowPanel() {
     // A replay starts over, and a show wins over a close still fading out.
     KillAll(fadeIn_);
     KillAll(fadeOut_);
     hideCellBack = nullptr;
+    closing_ = false;
 
     gameObject().SetActive(true);
     Tweens& tweens = Tweens::Of(engine());
@@ -110,9 +131,11 @@ void BasePanel::HidePanel(std::function<void()> cellBack) {
     fadeOut_.push_back(fade.Ref());
 
     hideCellBack = std::move(cellBack);
+    closing_ = true;
 }
 
 void BasePanel::FadeOutDone() {
+    closing_ = false;
     gameObject().SetActive(false);
     // A copy: the callback may close the panel for good, which must not free the callback itself
     // while it runs.
@@ -134,7 +157,7 @@ void BasePanel::PopInButtons() {
 }
 
 void BasePanel::ApplySafeArea(int safeSize) {
-    width = AdaptScreen::SafeInset(safeSize, log());
+    width = AdaptScreen::SafeInset(safeSize, formTransForm.get(), log());
     if (!formTransForm) {
         log().Warning(name() + ": no formTransForm to inset");
         return;

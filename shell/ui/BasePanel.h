@@ -6,6 +6,7 @@
 #include "platform/tween/Tween.h"
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -40,8 +41,21 @@ public:
     /// Fade-out; `cellBack` runs when it completes. The alpha fade runs on game time, so at time
     /// scale 0 the panel closes only once the game runs again.
     virtual void HidePanel(std::function<void()> cellBack);
+    /// True from a HidePanel until its fade-out completes or a show cancels it.
+    bool IsClosing() const { return closing_; }
 
 protected:
+    /// For ShowPanel overrides that show the panel at once instead of fading it in: stops a
+    /// fade-out still running, drops its callback and puts the frame back in full view. Without
+    /// it, the old fade-out would still destroy the panel just shown. True if one was running.
+    bool CancelHide();
+    /// Loads `scene` for a button of this panel. The panel stays on screen (and tappable) until
+    /// the next scene closes it, and a second tap in that time would pay and load again: the
+    /// buttons that load a scene check Leaving() first.
+    void LeaveTo(std::string_view scene);
+    /// True once LeaveTo ran: the panel's scene-loading buttons do nothing from then on.
+    bool Leaving() const { return leaving_; }
+
     /// Finds or adds the two canvas groups and asks the native side for the safe area.
     void Awake() override;
     /// Init, then the button pop-in.
@@ -59,6 +73,8 @@ private:
     std::function<void()> hideCellBack;
     std::vector<TweenRef> fadeIn_;   // the running fade-in, replaced when it is replayed
     std::vector<TweenRef> fadeOut_;  // the running fade-outs, cancelled by a ShowPanel
+    bool closing_ = false;
+    bool leaving_ = false;  // a button of this panel has started a scene load
 };
 
 }  // namespace vm

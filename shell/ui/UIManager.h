@@ -1,5 +1,6 @@
 // The panel registry: every screen is a panel built from the template "UI/" + its type name under
-// one persistent canvas, opened, closed and fetched by type. At most one live panel per type.
+// one persistent canvas, opened, closed and fetched by type. At most one live panel per type. The
+// panels a level opens close when the game leaves that level.
 #pragma once
 
 #include "platform/core/Object.h"
@@ -7,12 +8,14 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm {
 
 class BasePanel;
 class Engine;
 class GameObject;
+struct Scene;
 class Transform;
 
 class UIManager {
@@ -57,6 +60,17 @@ public:
 private:
     BasePanel* Create(std::string_view type);
     Engine& engine() const { return engine_; }
+    /// Remembers a panel shown (or built hidden) while a level is the active scene.
+    void NoteOpened(std::string_view type, BasePanel& panel);
+    void OnSceneLoaded(const Scene& scene);
+
+    struct Opened {
+        std::string type;
+        Ref<BasePanel> panel;
+        std::string scene;  // the level it was last shown in
+    };
+    std::vector<Opened> openedInLevels_;  // oldest first: closed from the back, topmost first
+    std::string scene_;                   // the active scene as of the latest load
 
     Engine& engine_;
     Ref<GameObject> canvas_;

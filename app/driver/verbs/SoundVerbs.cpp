@@ -4,6 +4,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/NullAudioBackend.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <cmath>
@@ -42,8 +43,13 @@ void AddSoundVerbs(ScriptDriver& d) {
         const NullAudioBackend* rec = Recording(d.engine());
         if (!rec) return "the audio backend does not record what plays";
         SoundMarks& marks = d.engine().Service<SoundMarks>();
-        const auto& plays = rec->plays();
-        for (; marks.printed < plays.size(); ++marks.printed) d.out() << Line(plays[marks.printed]) << "\n";
+        const History<NullAudioBackend::PlayRecord>& plays = rec->playHistory();
+        if (marks.printed < plays.firstKept()) {
+            d.out() << "(" << plays.firstKept() - marks.printed << " earlier sounds are no longer kept)\n";
+            marks.printed = plays.firstKept();
+        }
+        for (; marks.printed < plays.added(); ++marks.printed)
+            d.out() << Line(*plays.At(marks.printed)) << "\n";
         return "";
     });
     d.AddExpectation("sound", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
@@ -58,9 +64,10 @@ void AddSoundVerbs(ScriptDriver& d) {
         const NullAudioBackend* rec = Recording(d.engine());
         if (!rec) return "the audio backend does not record what plays";
         SoundMarks& marks = d.engine().Service<SoundMarks>();
-        const auto& plays = rec->plays();
-        for (std::size_t i = marks.checked; i < plays.size(); ++i) {
-            const auto& p = plays[i];
+        const History<NullAudioBackend::PlayRecord>& plays = rec->playHistory();
+        const std::size_t from = std::max(marks.checked, plays.firstKept());
+        for (std::size_t i = from; i < plays.added(); ++i) {
+            const auto& p = *plays.At(i);
             if (p.clip != a[2] || (want && std::fabs(p.effectiveVolume() - *want) > kVolumeTolerance))
                 continue;
             marks.checked = i + 1;
@@ -68,8 +75,9 @@ void AddSoundVerbs(ScriptDriver& d) {
             return "";
         }
         std::string played;
-        for (std::size_t i = marks.checked; i < plays.size(); ++i)
-            played += fmt::format(" {}({})", plays[i].clip, plays[i].effectiveVolume());
+        for (std::size_t i = from; i < plays.added(); ++i)
+            played += fmt::format(" {}({})", plays.At(i)->clip, plays.At(i)->effectiveVolume());
+        if (from > marks.checked) played += fmt::format(" (and {} no longer kept)", from - marks.checked);
         return "no sound " + a[2] + (want ? fmt::format(" at volume {}", *want) : "") +
                " since the last check; played:" + (played.empty() ? " none" : played);
     });

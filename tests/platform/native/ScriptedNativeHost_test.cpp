@@ -22,5 +22,20 @@ TEST(ScriptedNativeHost, RecordsCallsAndAnswersOnlyWhatIsPosted) {
     EXPECT_FALSE(host.HasMessages());
 }
 
+TEST(ScriptedNativeHost, KeepsOnlyTheLatestCallsButCountsThemAll) {
+    ScriptedNativeHost host;
+    const std::size_t sent = NativeHost::kKeptCalls + 10;
+    for (std::size_t i = 0; i < sent; ++i) host.Call("ADShowAlert", std::to_string(i));
+    const History<NativeCall>& calls = host.callHistory();
+    EXPECT_EQ(calls.added(), sent);
+    EXPECT_EQ(host.Calls().size(), NativeHost::kKeptCalls);
+    EXPECT_EQ(calls.firstKept(), 10u);
+    EXPECT_EQ(calls.At(9), nullptr) << "fell away";
+    ASSERT_NE(calls.At(10), nullptr);
+    EXPECT_EQ(calls.At(10)->parameter, "10");
+    EXPECT_EQ(host.Calls().back().parameter, std::to_string(sent - 1));
+    EXPECT_EQ(calls.At(sent), nullptr) << "not sent yet";
+}
+
 }  // namespace
 }  // namespace vm

@@ -77,22 +77,28 @@ TEST(LevelPanel, TheUnlockedLevelsAreClickableAndTheOthersLocked) {
 }
 
 TEST(LevelPanel, EachLevelButtonStartsItsOwnLevelForOneBrawn) {
-    LevelGame game(10, 9);
-    ASSERT_NE(game.panel, nullptr);
     for (std::size_t i = 0; i < 9; ++i) {
         SCOPED_TRACE("button " + std::to_string(i));
-        if (i == 6) MenuGame::Click(game.panel->nextBtn.get());  // levels 7 to 9 are on the second page
+        LevelGame game(10, 9);
+        ASSERT_NE(game.panel, nullptr);
+        if (i >= 6) MenuGame::Click(game.panel->nextBtn.get());  // levels 7 to 9 are on the second page
         const std::size_t sounds = game.ButtonSounds();
         MenuGame::Click(game.LevelButton(i));
         EXPECT_EQ(game.progress().tempLevelId, static_cast<int>(i) + 1);
-        EXPECT_EQ(game.progress().Brawns(), 8 - static_cast<int>(i));
+        EXPECT_EQ(game.progress().Brawns(), 8);
         EXPECT_EQ(game.ButtonSounds(), sounds + 1);
+        // The panel stays until the loading scene closes it; a second tap meanwhile does nothing.
+        MenuGame::Click(game.LevelButton(i));
+        game.engine->Step(kFrame);
+        MenuGame::Click(game.LevelButton(i));
+        EXPECT_EQ(game.progress().Brawns(), 8);
+        EXPECT_EQ(game.engine->store().GetInt("VelmoraBrawns"), 8);
+        EXPECT_EQ(game.ButtonSounds(), sounds + 1);
+        EXPECT_EQ(game.scene(), "LoadScene");
+        if (i != 8) continue;
+        EXPECT_NE(game.FramesUntil("Level9"), -1);
+        EXPECT_EQ(game.ui().Find("LevelPanel"), nullptr) << "the loading scene closes the level panel";
     }
-    EXPECT_EQ(game.engine->store().GetInt("VelmoraBrawns"), 0);
-    game.engine->Step(kFrame);
-    EXPECT_EQ(game.scene(), "LoadScene");
-    EXPECT_NE(game.FramesUntil("Level9"), -1);
-    EXPECT_EQ(game.ui().Find("LevelPanel"), nullptr) << "the loading scene closes the level panel";
 }
 
 TEST(LevelPanel, WithoutBrawnsALevelOpensTheStaminaPanelAndStartsNothing) {

@@ -1,6 +1,7 @@
 // GetMemory: the device's memory size reaches the store, saved, before the object's first frame.
 #include "shell/progress/GetMemory.h"
 
+#include "app/driver/GameSetup.h"
 #include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,16 @@ TEST(GetMemory, StoresTheMemorySizeInMegabytesBeforeTheFirstFrame) {
         engine.Step(1.0f / 60.0f);
         EXPECT_EQ(engine.store().GetInt("ram", -1), c.stored);
     }
+}
+
+TEST(GetMemory, TheFirstSceneRecordsItAtEveryStart) {
+    RegisterGameTypes();
+    Engine engine(EngineDef{.contentDir = VELMORA_SOURCE_DIR "/content",
+                            .device = Device{.language = "en", .memoryMegabytes = 6144}});
+    engine.LoadScene(0);
+    engine.RunFrames(2);
+    ASSERT_EQ(engine.activeScene().buildIndex, 0);
+    EXPECT_EQ(engine.store().GetInt("ram", -1), 6144);
 }
 
 }  // namespace

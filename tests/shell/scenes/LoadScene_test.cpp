@@ -92,7 +92,10 @@ TEST(LoadScene, ClosesThePanelsLeftOpenInOrderBeforeLoading) {
         for (const std::string& line : game.engine->log().Since(mark))
             if (const std::string tag = "删除面板 "; line.starts_with(tag))
                 removed.push_back(line.substr(tag.size()));
-        EXPECT_EQ(removed, closed);
+        // The level's own opening message goes first, as the level is left; then the scene's list.
+        std::vector<std::string> expected{"MsgPanel"};
+        expected.insert(expected.end(), closed.begin(), closed.end());
+        EXPECT_EQ(removed, expected);
     }
 }
 

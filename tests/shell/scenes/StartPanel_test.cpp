@@ -86,6 +86,24 @@ TEST(StartPanel, StartsTheMusicAndFillsTheBarThenOpensTheMenu) {
     EXPECT_EQ(s.ui().Find("StartPanel"), nullptr) << "the splash is not closed";
 }
 
+TEST(StartPanel, EnteringTheStartSceneAgainAsTheSplashClosesStillReachesTheMenu) {
+    // The privacy policy scene leads back to the start scene; the splash that just opened the menu
+    // may still be fading out then, and showing it again must not let that fade-out remove it.
+    for (const float after : {0.0f, 0.2f, 0.45f, 0.7f}) {
+        SCOPED_TRACE(::testing::Message() << "again " << after << " s after the menu opened");
+        Splash s;
+        ASSERT_GT(s.FramesUntil("MainMenu", 300), 0);
+        s.Run(after);
+        s.Enter("StartScene");
+        const int frames = s.FramesUntil("MainMenu", 300);
+        // 3.5 s of splash, as on the first visit.
+        EXPECT_GE(frames, 205);
+        EXPECT_LE(frames, 215);
+        s.Run(0.6f);
+        EXPECT_EQ(s.ui().Find("StartPanel"), nullptr) << "the splash is not closed";
+    }
+}
+
 TEST(StartPanel, ThePictureAnswerSetsTheBackground) {
     struct Case {
         const char* what;

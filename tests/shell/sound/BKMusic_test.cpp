@@ -94,6 +94,30 @@ TEST_F(BKMusic, ItsStartTurnsSoundAndMusicBackOnAndItOutlivesSceneLoads) {
     EXPECT_TRUE(engine->Find("BKMusic"));
 }
 
+TEST_F(BKMusic, TheStartSceneEnteredAgainKeepsTheFirstPlayerAndWhatThePlayerChose) {
+    // The start scene's own player object, as the game's content places it.
+    content.Scene("Start", nlohmann::json::parse(R"([{"name": "BKMusic", "components": [
+        {"type": "AudioSource", "fields": {"loop": true}},
+        {"type": "BKMusic", "fields": {"bgmSource": "BKMusic"}}]}])"));
+    music->PlayMusic("Sounds/BGM");
+    music->StopSounds();  // switched off in the settings
+    for (int visit = 0; visit < 2; ++visit) {
+        engine->LoadScene("Other");
+        engine->RunFrames(1);
+        engine->LoadScene("Start");
+        engine->RunFrames(2);
+        // What the start scene's controller does on every visit.
+        ASSERT_NE(vm::BKMusic::Instance(), nullptr);
+        vm::BKMusic::Instance()->PlayMusic("Sounds/BGM");
+    }
+    engine->RunFrames(1);
+    EXPECT_EQ(vm::BKMusic::Instance(), music);
+    EXPECT_EQ(engine->FindObjectsOfType<vm::BKMusic>().size(), 1u);
+    EXPECT_EQ(backend().voices().size(), 1u) << "the music plays over itself";
+    EXPECT_EQ(Stored(kSoundKey), 0.0f) << "a visit to the start scene is not a game start";
+    EXPECT_EQ(Stored(kMusicKey), 0.0f);
+}
+
 TEST_F(BKMusic, PlayMusicRewindsUnmutesAndPlaysAtTheMusicVolume) {
     bgm->clip = engine->audio().LoadClip("Sounds/BGM");
     bgm->volume = 0.2f;

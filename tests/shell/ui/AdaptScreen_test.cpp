@@ -38,5 +38,37 @@ TEST_F(AdaptScreen, InsetsItsFrameOnBothSidesOnceTheChannelAnswers) {
     EXPECT_EQ(adapt.hight, 0);
 }
 
+TEST_F(AdaptScreen, TheInsetTakesAtMostAnEighthOfTheWidthOnEachSide) {
+    struct Case {
+        const char* what;
+        float parentWidth;  // 0: straight under the 1280 px canvas
+        int safeSize;
+        int width;
+    };
+    const Case cases[] = {
+        {"within the canvas", 0, 100, 100},
+        {"the most of the canvas", 0, 160, 160},
+        {"past it", 0, 161, 160},
+        {"the largest int", 0, 2147483647, 160},
+        {"within a narrower parent", 400, 50, 50},
+        {"past a narrower parent", 400, 51, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::PanelGame fresh{content};
+        GameObject& canvas = test::MakeCanvas(fresh.e());
+        GameObject* parent = &canvas;
+        if (c.parentWidth > 0)
+            parent = &test::MakeElement(canvas, "Box", test::Box(0, 0, c.parentWidth, 300)).gameObject();
+        vm::AdaptScreen& adapt = Make(*parent);
+        fresh.e().RunFrames(1);
+        fresh.Answer("callChannel", "{\"safeSize\": " + std::to_string(c.safeSize) + "}");
+        EXPECT_EQ(adapt.width, c.width);
+        EXPECT_EQ(adapt.formTransForm->offsetMin(), glm::vec2(static_cast<float>(c.width), 0));
+        EXPECT_EQ(adapt.formTransForm->offsetMax(), glm::vec2(-static_cast<float>(c.width), 0));
+        EXPECT_EQ(fresh.e().log().Contains("cut to"), c.width != c.safeSize);
+    }
+}
+
 }  // namespace
 }  // namespace vm

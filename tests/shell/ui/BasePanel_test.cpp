@@ -141,6 +141,10 @@ TEST_F(BasePanel, InsetsTheFrameByTheChannelsSafeArea) {
         {R"({"safeSize": 40})", 40, nullptr},
         {R"({"safeSize": -30})", 0, "safe area of -30 px ignored"},
         {"", 0, nullptr},
+        // At most an eighth of the 1280 px wide panel on each side, so the menu stays on screen.
+        {R"({"safeSize": 160})", 160, nullptr},
+        {R"({"safeSize": 161})", 160, "safe area of 161 px cut to 160 px"},
+        {R"({"safeSize": 2147483647})", 160, "safe area of 2147483647 px cut to 160 px"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);

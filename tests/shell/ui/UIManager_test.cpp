@@ -172,6 +172,89 @@ TEST_F(UIManager, ShowingAPanelThatIsFadingOutKeepsIt) {
     EXPECT_FLOAT_EQ(test::Frame(*panel).localScale.x, 1.0f);
 }
 
+/// A level's controller, which opens its HUD (here the probe panel) as the level is built.
+class OpensProbe : public Component {
+    VM_COMPONENT(OpensProbe, Component)
+public:
+    static void Describe(TypeBuilder<OpensProbe>&) {}
+
+protected:
+    void Awake() override { vm::UIManager::Of(engine()).ShowPanel<ProbePanel>(); }
+};
+
+/// The panel content with two levels, "Level2" opening its HUD as it is built, and a game on it.
+class LevelPanels : public UIManager {
+protected:
+    LevelPanels() {
+        RegisterTypes<OpensProbe>();
+        content.content.Build({"First", "Second", "Level1", "Level2"});
+        content.content.Scene("Level1", nlohmann::json::array());
+        content.content.Scene("Level2", nlohmann::json::parse(R"([{"name": "Controller",
+                                                                   "components": [{"type": "OpensProbe"}]}])"));
+        levels = std::make_unique<test::PanelGame>(content);
+    }
+    vm::UIManager& registry() { return levels->ui(); }
+    Engine& e() { return levels->e(); }
+    void Enter(const std::string& scene) {
+        e().LoadScene(scene);
+        e().RunFrames(1);
+        ASSERT_EQ(e().activeScene().name, scene);
+    }
+
+    std::unique_ptr<test::PanelGame> levels;
+};
+
+TEST_F(LevelPanels, LeavingALevelClosesThePanelsItOpenedAndLetsTheGameRun) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Level1", "First", true},
+        {"Level1", "Level2", true},
+        {"First", "Second", false},
+        {"First", "Level1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from + std::string(" -> ") + c.to);
+        levels = std::make_unique<test::PanelGame>(content);
+        Enter(c.from);
+        Ref<OtherPanel> dialog = registry().ShowPanel<OtherPanel>();
+        e().RunFor(0.5f);
+        e().time().timeScale = 0;  // a pause
+
+        Enter(c.to);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->IsClosing(), c.closes);
+        EXPECT_EQ(e().time().timeScale, c.closes ? 1.0f : 0.0f);
+        e().time().timeScale = 1;
+        e().RunFor(0.6f);
+        EXPECT_EQ(static_cast<bool>(dialog), !c.closes);
+        EXPECT_EQ(registry().Find("OtherPanel") != nullptr, !c.closes);
+    }
+}
+
+TEST_F(LevelPanels, ThePanelsTheNextLevelShowsAsItIsBuiltAreItsOwn) {
+    Enter("Level1");
+    Ref<ProbePanel> hud = registry().ShowPanel<ProbePanel>();
+    Ref<OtherPanel> message = registry().ShowPanel<OtherPanel>();
+    e().RunFor(0.5f);
+    Enter("Level2");  // shows the probe panel again as its HUD
+    e().RunFor(0.6f);
+    EXPECT_FALSE(message);
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(registry().Find("ProbePanel"), hud.get());
+    EXPECT_TRUE(hud->gameObject().activeSelf());
+
+    // That HUD belongs to the second level now, and goes with it.
+    Enter("First");
+    EXPECT_TRUE(hud->IsClosing());
+    e().RunFor(0.6f);
+    EXPECT_FALSE(hud);
+    EXPECT_TRUE(registry().panelDic.empty());
+}
+
 TEST_F(UIManager, TypesWithoutAUsableTemplateOpenNothing) {
     content.content.Write("resources/UI/Empty.json", {{"name", "Empty"}, {"components", {test::FillRect()}}});
     struct Case {
