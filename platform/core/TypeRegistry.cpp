@@ -1,5 +1,7 @@
 #include "platform/core/TypeRegistry.h"
 
+#include "platform/core/Component.h"
+
 namespace vm {
 
 const OperationInfo* TypeInfo::FindOperation(std::string_view op) const {
@@ -23,6 +25,8 @@ bool TypeInfo::Is(const TypeInfo& other) const {
         if (t == &other) return true;
     return false;
 }
+
+Log& LogOf(const Component& c) { return c.log(); }
 
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
