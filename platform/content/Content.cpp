@@ -1,6 +1,7 @@
 #include "platform/content/Content.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Fail.h"
 #include "platform/core/Fields.h"
 
 #include <fstream>
@@ -16,10 +17,8 @@ std::optional<nlohmann::json> ReadJsonFile(const fs::path& file, Log& log) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
-    if (j.is_discarded()) {
-        log.Error("content " + file.filename().string() + ": not valid JSON, ignored");
-        return std::nullopt;
-    }
+    VM_FAIL_IF(log, j.is_discarded(), std::nullopt,
+               "content " + file.filename().string() + ": not valid JSON, ignored");
     return j;
 }
 
@@ -204,17 +203,11 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
             const std::string type =
                 cj.contains("type") && cj["type"].is_string() ? cj["type"].get<std::string>() : "";
             const TypeInfo* info = TypeRegistry::Global().Find(type);
-            if (!info || !info->create) {
-                build.Warn("unknown component type '" + type + "'");
-                continue;
-            }
+            VM_CONTINUE_IF(build, !info || !info->create, "unknown component type '" + type + "'");
             Component* c = o.Attach(info->create());
             if (cj.contains("enabled") && cj["enabled"].is_boolean()) c->enabled_ = cj["enabled"].get<bool>();
             if (!cj.contains("fields")) continue;
-            if (!cj["fields"].is_object()) {
-                build.Warn(type + ": fields must be an object");
-                continue;
-            }
+            VM_CONTINUE_IF(build, !cj["fields"].is_object(), type + ": fields must be an object");
             for (const auto& [field, value] : cj["fields"].items()) {
                 const FieldInfo* f = info->FindField(field);
                 if (!f)
@@ -234,20 +227,11 @@ GameObject* Content::BuildTemplate(const nlohmann::json& path, Transform* parent
     // A placed template is built whole first, its own links resolved inside it; the placing
     // object's keys, components and children then go on top of it.
     constexpr int kMaxDepth = 8;
-    if (!path.is_string()) {
-        outer.Warn("template must be a resource path");
-        return nullptr;
-    }
+    VM_FAIL_IF(outer, !path.is_string(), nullptr, "template must be a resource path");
     const std::string p = path.get<std::string>();
     const nlohmann::json* tj = LoadJson(p);
-    if (!tj || !tj->is_object()) {
-        outer.Warn("template '" + p + "' not found");
-        return nullptr;
-    }
-    if (outer.depth >= kMaxDepth) {
-        outer.Warn("template '" + p + "' nested too deep, skipped");
-        return nullptr;
-    }
+    VM_FAIL_IF(outer, !tj || !tj->is_object(), nullptr, "template '" + p + "' not found");
+    VM_FAIL_IF(outer, outer.depth >= kMaxDepth, nullptr, "template '" + p + "' nested too deep, skipped");
     Build inner(*this, p + ".json");
     inner.single = true;
     inner.depth = outer.depth + 1;
@@ -287,10 +271,7 @@ GameObject* Content::InstantiateJson(const nlohmann::json& object, Transform* pa
 
 GameObject* Content::Instantiate(const std::string& path, Transform* parent) {
     const nlohmann::json* j = LoadJson(path);
-    if (!j) {
-        engine_.log().Error("resource " + path + " not found");
-        return nullptr;
-    }
+    VM_FAIL_IF(engine_.log(), !j, nullptr, "resource " + path + " not found");
     return InstantiateJson(*j, parent, path + ".json");
 }
 

@@ -37,6 +37,11 @@ public:
     virtual const nlohmann::json* LoadJson(const std::string& path) = 0;
 };
 
+/// VM_FAIL_IF through a content build: the line also names the file and the object being built.
+inline void Refuse(FieldContext& ctx, const char* file, int line, std::string_view what) {
+    ctx.Warn(std::string(what) + RefusalSite(file, line));
+}
+
 // FieldTraits<T> (declared with the registry) is specialised below for each bindable field type.
 
 template <>
