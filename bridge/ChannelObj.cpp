@@ -1,7 +1,7 @@
 // Channel and Platform names, the ChannelObj constructor and the "callChannel" answer parser.
 #include "bridge/ChannelObj.h"
 
-#include "platform/core/Log.h"
+#include "platform/core/Fail.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,29 +53,26 @@ public:
     std::string String(const char* key) {
         const Json* v = Find(key);
         if (!v) return {};
-        if (!v->is_string()) return WrongType(key, *v, "a string", std::string{}, "\"\"");
+        VM_FAIL_IF(log_, !v->is_string(), std::string{}, WrongType(key, *v, "a string", "\"\""));
         return v->get<std::string>();
     }
 
     bool Bool(const char* key) {
         const Json* v = Find(key);
         if (!v) return false;
-        if (!v->is_boolean()) return WrongType(key, *v, "a boolean", false, "false");
+        VM_FAIL_IF(log_, !v->is_boolean(), false, WrongType(key, *v, "a boolean", "false"));
         return v->get<bool>();
     }
 
     int Int(const char* key) {
         const Json* v = Find(key);
         if (!v) return 0;
-        if (!v->is_number_integer()) return WrongType(key, *v, "an integer", 0, "0");
+        VM_FAIL_IF(log_, !v->is_number_integer(), 0, WrongType(key, *v, "an integer", "0"));
         const bool inRange = v->is_number_unsigned()
                                  ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
                                  : v->get<std::int64_t>() >= INT_MIN && v->get<std::int64_t>() <= INT_MAX;
-        if (!inRange) {
-            log_.Warning(std::string("channel answer: \"") + key + "\" " + v->dump() +
-                         " is out of range, using 0");
-            return 0;
-        }
+        VM_FAIL_IF(log_, !inRange, 0,
+                   std::string("channel answer: \"") + key + "\" " + v->dump() + " is out of range, using 0");
         return static_cast<int>(v->get<std::int64_t>());
     }
 
@@ -84,19 +81,21 @@ public:
         const Json* v = Find(key);
         if (!v) return fallback;
         const char* fallbackName = NameOf(names, fallback);
-        if (!v->is_string()) return WrongType(key, *v, "a name", fallback, fallbackName);
+        VM_FAIL_IF(log_, !v->is_string(), fallback, WrongType(key, *v, "a name", fallbackName));
         const auto& text = v->get_ref<const std::string&>();
-        if (auto value = FromName<Enum>(names, text)) return *value;
-        log_.Warning(std::string("channel answer: \"") + key + "\" '" + text + "' names no value, using " +
-                     fallbackName);
-        return fallback;
+        const auto value = FromName<Enum>(names, text);
+        VM_FAIL_IF(log_, !value, fallback,
+                   std::string("channel answer: \"") + key + "\" '" + text + "' names no value, using " +
+                       fallbackName);
+        return *value;
     }
 
     // "_"-separated switches; every part keeps its position, an unreadable one reads false.
     std::vector<bool> Switches(const char* key) {
         const Json* v = Find(key);
         if (!v) return {};
-        if (!v->is_string()) return WrongType(key, *v, "a string", std::vector<bool>{}, "an empty list");
+        VM_FAIL_IF(log_, !v->is_string(), std::vector<bool>{},
+                   WrongType(key, *v, "a string", "an empty list"));
         const std::string_view text = v->get_ref<const std::string&>();
         std::vector<bool> result;
         std::size_t start = 0;
@@ -115,11 +114,10 @@ private:
         return it == object_.end() ? nullptr : &*it;
     }
 
-    template <class T>
-    T WrongType(const char* key, const Json& v, const char* expected, T fallback, const char* fallbackText) {
-        log_.Warning(std::string("channel answer: \"") + key + "\" is " + v.type_name() + ", expected " +
-                     expected + ", using " + fallbackText);
-        return fallback;
+    static std::string WrongType(const char* key, const Json& v, const char* expected,
+                                 const char* fallbackText) {
+        return std::string("channel answer: \"") + key + "\" is " + v.type_name() + ", expected " + expected +
+               ", using " + fallbackText;
     }
 
     // The usual boolean text rule: "true" or "false" in any letter case, nothing else.
@@ -179,16 +177,12 @@ bool ParseChannelAnswer(const std::string& info, ChannelObj& fields, Log& log) {
         return true;
     }
     const Json answer = Json::parse(info, nullptr, /*allow_exceptions=*/false);
-    if (answer.is_discarded()) {
-        log.Warning("channel answer: not valid JSON (" + std::to_string(info.size()) +
-                    " bytes), dropped; the channel fields are unchanged");
-        return false;
-    }
-    if (!answer.is_object()) {
-        log.Warning(std::string("channel answer: JSON ") + answer.type_name() +
-                    " instead of an object, dropped; the channel fields are unchanged");
-        return false;
-    }
+    VM_FAIL_IF(log, answer.is_discarded(), false,
+               "channel answer: not valid JSON (" + std::to_string(info.size()) +
+                   " bytes), dropped; the channel fields are unchanged");
+    VM_FAIL_IF(log, !answer.is_object(), false,
+               std::string("channel answer: JSON ") + answer.type_name() +
+                   " instead of an object, dropped; the channel fields are unchanged");
 
     // A missing key means its default, never the previous answer's value, so the record is built
     // afresh. Keys are read in the publisher's order, which is also the order of the log lines.

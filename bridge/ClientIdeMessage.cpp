@@ -4,6 +4,7 @@
 #include "platform/content/Base64.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Fail.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Widgets.h"
 
@@ -151,10 +152,7 @@ void ClientIdeMessage::callChannel(const std::string& info) {
 }
 
 void ClientIdeMessage::callImgArr(const std::string& answer) {
-    if (ActionIMG.empty()) {
-        log().Warning("callImgArr dropped: no picture request is waiting");
-        return;
-    }
+    VM_FAIL_IF_VOID(log(), ActionIMG.empty(), "callImgArr dropped: no picture request is waiting");
     auto callback = std::move(ActionIMG.front());
     ActionIMG.pop_front();
 
@@ -192,10 +190,7 @@ void ClientIdeMessage::callImgArr(const std::string& answer) {
 }
 
 void ClientIdeMessage::callBool(const std::string& value) {
-    if (ActionBool.empty()) {
-        log().Warning("callBool dropped: no shortcut request is waiting");
-        return;
-    }
+    VM_FAIL_IF_VOID(log(), ActionBool.empty(), "callBool dropped: no shortcut request is waiting");
     auto callback = std::move(ActionBool.front());
     ActionBool.pop_front();
     if (callback) callback(value == "true");
@@ -294,10 +289,8 @@ void ClientIdeMessage::AdjustCanvasScalers(const std::string& size) {
             log().Warning("AdjustCanvasScalers: '" + size + "' is not width_height: using the screen size");
         }
     }
-    if (w <= 0 || h <= 0 || width <= 0 || height <= 0) {
-        log().Warning("AdjustCanvasScalers: no usable size, canvases left as they are");
-        return;
-    }
+    VM_FAIL_IF_VOID(log(), w <= 0 || h <= 0 || width <= 0 || height <= 0,
+                    "AdjustCanvasScalers: no usable size, canvases left as they are");
     const float screenAspect = static_cast<float>(w) / static_cast<float>(h);
     const float designAspect = static_cast<float>(width) / static_cast<float>(height);
     const float match = designAspect <= screenAspect ? 1.0f : 0.0f;

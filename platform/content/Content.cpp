@@ -3,6 +3,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/content/ReadFile.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Fail.h"
 #include "platform/core/Fields.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -290,18 +291,12 @@ GameObject& Content::BuildObject(const nlohmann::json& j, Transform* parent, Bui
             const std::string type =
                 cj.contains("type") && cj["type"].is_string() ? cj["type"].get<std::string>() : "";
             const TypeInfo* info = TypeRegistry::Global().Find(type);
-            if (!info || !info->create) {
-                build.Warn("unknown component type '" + type + "'");
-                continue;
-            }
+            VM_CONTINUE_IF(build, !info || !info->create, "unknown component type '" + type + "'");
             Component* c = o.Attach(info->create());
             if (!c) continue;  // refused (and logged): the object is already going
             if (cj.contains("enabled") && cj["enabled"].is_boolean()) c->enabled_ = cj["enabled"].get<bool>();
             if (!cj.contains("fields")) continue;
-            if (!cj["fields"].is_object()) {
-                build.Warn(type + ": fields must be an object");
-                continue;
-            }
+            VM_CONTINUE_IF(build, !cj["fields"].is_object(), type + ": fields must be an object");
             for (const auto& [field, value] : cj["fields"].items()) {
                 const FieldInfo* f = info->FindField(field);
                 if (!f)
@@ -334,25 +329,14 @@ GameObject* Content::BuildTemplate(const nlohmann::json& path, Transform* parent
     // A placed template is built whole first, its own links resolved inside it; the placing
     // object's keys, components and children then go on top of it.
     constexpr int kMaxDepth = 8;
-    if (!path.is_string()) {
-        outer.Warn("template must be a resource path");
-        return nullptr;
-    }
+    VM_FAIL_IF(outer, !path.is_string(), nullptr, "template must be a resource path");
     const std::string p = path.get<std::string>();
     const nlohmann::json* tj = LoadJson(p);
-    if (!tj) {
-        // An unreadable file has had its line; calling it missing would send the reader astray.
-        outer.Warn("template '" + p + (unreadable_.contains(p) ? "' unreadable, skipped" : "' not found"));
-        return nullptr;
-    }
-    if (!tj->is_object()) {
-        outer.Warn("template '" + p + "' is " + Kind(*tj) + ", not an object; skipped");
-        return nullptr;
-    }
-    if (outer.depth >= kMaxDepth) {
-        outer.Warn("template '" + p + "' nested too deep, skipped");
-        return nullptr;
-    }
+    // An unreadable file has had its line; calling it missing would send the reader astray.
+    VM_FAIL_IF(outer, !tj, nullptr,
+               "template '" + p + (unreadable_.contains(p) ? "' unreadable, skipped" : "' not found"));
+    VM_FAIL_IF(outer, !tj->is_object(), nullptr, "template '" + p + "' is " + Kind(*tj) + ", not an object; skipped");
+    VM_FAIL_IF(outer, outer.depth >= kMaxDepth, nullptr, "template '" + p + "' nested too deep, skipped");
     Build inner(*this, p + ".json");
     inner.single = true;
     inner.depth = outer.depth + 1;
@@ -411,13 +395,12 @@ GameObject* Content::InstantiateJson(const nlohmann::json& object, Transform* pa
 GameObject* Content::Instantiate(const std::string& path, Transform* parent) {
     const nlohmann::json* j = LoadJson(path);
     if (!j) {
+        // An unreadable file has had its line already.
         if (!unreadable_.contains(path)) engine_.log().Error("resource " + path + " not found");
         return nullptr;
     }
-    if (!j->is_object()) {
-        engine_.log().Error("content " + path + ".json: " + Kind(*j) + ", expected an object; nothing built");
-        return nullptr;
-    }
+    VM_FAIL_IF(engine_.log(), !j->is_object(), nullptr,
+               "content " + path + ".json: " + Kind(*j) + ", expected an object; nothing built");
     return InstantiateJson(*j, parent, path + ".json");
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/content/Picture.h"
+#include "platform/core/Fail.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -17,6 +18,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -54,6 +57,11 @@ bool FitsFloat(const nlohmann::json& j) {
     if (!j.is_number()) return false;
     const double v = j.get<double>();
     return std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<T>::max());
+}
+
+/// VM_FAIL_IF through a content build: the line also names the file and the object being built.
+inline void Refuse(FieldContext& ctx, const char* file, int line, std::string_view what) {
+    ctx.Warn(std::string(what) + RefusalSite(file, line));
 }
 
 // FieldTraits<T> (declared with the registry) is specialised below for each bindable field type.
@@ -230,21 +238,83 @@ struct FieldTraits<std::vector<T>> {
     { return i < f.size() ? FieldTraits<T>::Object(f[i]) : nullptr; }
 };
 
-/// Converts a named operation's argument to the parameter type of the operation.
+namespace detail {
+
+/// An argument as the log shows it: long texts (a whole native answer) are cut short.
+inline std::string ShownArg(std::string_view text) {
+    constexpr std::size_t kShown = 64;
+    return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
+}
+
+inline std::string_view TrimSpace(std::string_view s) {
+    constexpr std::string_view kSpace = " \t\r\n";
+    const auto first = s.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+/// True when `f` truncates to a value of the integer type I (false for NaN and infinities).
+template <class I>
+bool FitsInteger(float f) {
+    const double d = f;
+    return d >= static_cast<double>(std::numeric_limits<I>::min()) &&
+           d < static_cast<double>(std::numeric_limits<I>::max()) + 1.0;
+}
+
 template <class A>
-A ArgFromValue(const Value& v) {
+std::string OutOfRange(std::string_view what, std::string_view shown) {
+    if constexpr (std::is_integral_v<A>)
+        return fmt::format("{}: argument '{}' is outside {} to {}, 0 used instead", what, shown,
+                           std::numeric_limits<A>::min(), std::numeric_limits<A>::max());
+    else
+        return fmt::format("{}: argument '{}' is out of range, 0 used instead", what, shown);
+}
+
+}  // namespace detail
+
+/// Converts a named operation's argument to the parameter type of the operation. Arguments come
+/// from content, native answers and the driver: a text that is not wholly a number of the
+/// parameter's type (surrounding spaces aside), or is out of its range, is refused with a log line
+/// naming `what` (the receiver, "Type.operation"), and the parameter gets 0 (false for a switch).
+/// No argument at all (an empty value or text) quietly means 0 too.
+template <class A>
+A ArgFromValue(const Value& v, Log& log, std::string_view what) {
     if constexpr (std::is_same_v<A, std::string>) {
         return ValueText(v);
     } else if constexpr (std::is_same_v<A, bool>) {
         if (const bool* b = std::get_if<bool>(&v)) return *b;
-        return ValueText(v) == "true";
+        if (const int* i = std::get_if<int>(&v)) return *i != 0;
+        const std::string full = ValueText(v);
+        const std::string_view text = detail::TrimSpace(full);
+        VM_FAIL_IF(log, !text.empty() && text != "true" && text != "false", false,
+                   fmt::format("{}: argument '{}' is neither true nor false, false used instead", what,
+                               detail::ShownArg(full)));
+        return text == "true";
     } else if constexpr (std::is_integral_v<A> || std::is_floating_point_v<A>) {
-        if (const A* a = std::get_if<A>(&v)) return *a;
-        if (const int* i = std::get_if<int>(&v)) return static_cast<A>(*i);
-        if (const float* f = std::get_if<float>(&v)) return static_cast<A>(*f);
+        if constexpr (std::is_same_v<A, int> || std::is_same_v<A, float>)
+            if (const A* a = std::get_if<A>(&v)) return *a;
+        if (const int* i = std::get_if<int>(&v)) {
+            if constexpr (std::is_integral_v<A>)
+                VM_FAIL_IF(log, !std::in_range<A>(*i), A{}, detail::OutOfRange<A>(what, std::to_string(*i)));
+            return static_cast<A>(*i);
+        }
+        if (const float* f = std::get_if<float>(&v)) {
+            if constexpr (std::is_integral_v<A>)
+                VM_FAIL_IF(log, !detail::FitsInteger<A>(*f), A{}, detail::OutOfRange<A>(what, ValueText(v)));
+            return static_cast<A>(*f);  // towards zero, as a cast does
+        }
+        const std::string full = ValueText(v);
+        const std::string_view text = detail::TrimSpace(full);
+        if (text.empty()) return A{};
         A out{};
-        const std::string s = ValueText(v);
-        std::from_chars(s.data(), s.data() + s.size(), out);
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        VM_FAIL_IF(log, ec == std::errc::result_out_of_range, A{},
+                   detail::OutOfRange<A>(what, detail::ShownArg(full)));
+        VM_FAIL_IF(log, ec != std::errc() || end != text.data() + text.size(), A{},
+                   fmt::format("{}: argument '{}' is not {}, 0 used instead", what, detail::ShownArg(full),
+                               std::is_integral_v<A> ? "a whole number" : "a number"));
+        if constexpr (std::is_floating_point_v<A>)
+            VM_FAIL_IF(log, !std::isfinite(out), A{}, detail::OutOfRange<A>(what, detail::ShownArg(full)));
         return out;
     } else {
         static_assert(std::is_same_v<A, Value>, "operations take bool, numbers, text or a Value");

@@ -1,5 +1,7 @@
 #include "platform/core/TypeRegistry.h"
 
+#include "platform/core/Component.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vm {
@@ -31,6 +33,8 @@ bool TypeInfo::Is(const TypeInfo& other) const {
         if (t == &other) return true;
     return false;
 }
+
+Log& LogOf(const Component& c) { return c.log(); }
 
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;

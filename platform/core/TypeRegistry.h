@@ -23,6 +23,7 @@ namespace vm {
 class Component;
 class FieldContext;
 class GameObject;
+class Log;
 
 /// The numbers a numeric field takes from content; a number outside is refused with a line and the
 /// field keeps its value.
@@ -99,9 +100,12 @@ namespace vm {
 /// How a field type is read from content and shown as text; specialised in Fields.h.
 template <class T, class = void>
 struct FieldTraits;
-/// Converts a named operation's argument to the operation's parameter type (Fields.h).
+/// Converts a named operation's argument to the operation's parameter type, logging a refused
+/// one under `what` (Fields.h).
 template <class A>
-A ArgFromValue(const Value& v);
+A ArgFromValue(const Value& v, Log& log, std::string_view what);
+/// The log of the engine the component lives in.
+Log& LogOf(const Component& c);
 
 template <class T>
 class TypeBuilder {
@@ -155,13 +159,14 @@ public:
     TypeBuilder& op(const char* name, R (Owner::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "named operations take at most one argument");
         static_assert(std::is_base_of_v<Owner, T>);
-        info_.operations[name] = OperationInfo{name, [fn](Component& c, const Value& v) {
-                                                   T& self = static_cast<T&>(c);
-                                                   if constexpr (sizeof...(A) == 0)
-                                                       (self.*fn)();
-                                                   else
-                                                       (self.*fn)(ArgFromValue<std::decay_t<A>...>(v));
-                                               }};
+        if constexpr (sizeof...(A) == 0)
+            info_.operations[name] =
+                OperationInfo{name, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }};
+        else
+            info_.operations[name] = OperationInfo{
+                name, [fn, what = std::string(T::kTypeName) + "." + name](Component& c, const Value& v) {
+                    (static_cast<T&>(c).*fn)(ArgFromValue<std::decay_t<A>...>(v, LogOf(c), what));
+                }};
         return *this;
     }
 

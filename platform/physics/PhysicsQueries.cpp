@@ -60,7 +60,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
             hits.push_back(std::move(hit));
             return m_closestHitFraction;
         }
-        hits.assign(1, std::move(hit));
+        hits.assign(1, hit);
         m_collisionObject = r.m_collisionObject;
         m_closestHitFraction = r.m_hitFraction;
         return r.m_hitFraction;

@@ -63,7 +63,7 @@ void Sequence::PlaceCallback(double at, Callback fn) {
     duration_ = std::max(duration_, at);
     const auto pos = std::upper_bound(items_.begin(), items_.end(), at,
                                       [](double value, const Item& item) { return value < item.at; });
-    items_.insert(pos, Item{at, nullptr, std::move(fn)});
+    items_.insert(pos, Item{at, nullptr, CallbackSlot{std::move(fn), 0}});
 }
 
 Sequence& Sequence::Append(Tween& tween) {

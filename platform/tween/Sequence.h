@@ -53,7 +53,7 @@ private:
     struct Item {
         double at = 0;
         Tween* tween = nullptr;  // owned by the Tweens service; null for a callback
-        Callback callback;
+        CallbackSlot callback;
     };
 
     Sequence& Self(Tween&) { return *this; }

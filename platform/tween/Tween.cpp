@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace vm {
 
@@ -99,22 +100,22 @@ Tween& Tween::SetRelative(bool relative) {
 }
 
 Tween& Tween::OnStart(Callback fn) {
-    onStart_ = std::move(fn);
+    onStart_.Set(std::move(fn));
     return *this;
 }
 
 Tween& Tween::OnUpdate(Callback fn) {
-    onUpdate_ = std::move(fn);
+    onUpdate_.Set(std::move(fn));
     return *this;
 }
 
 Tween& Tween::OnStepComplete(Callback fn) {
-    onStepComplete_ = std::move(fn);
+    onStepComplete_.Set(std::move(fn));
     return *this;
 }
 
 Tween& Tween::OnComplete(Callback fn) {
-    onComplete_ = std::move(fn);
+    onComplete_.Set(std::move(fn));
     return *this;
 }
 
@@ -145,11 +146,14 @@ bool Tween::Dead() const {
     return false;
 }
 
-void Tween::Fire(Callback& slot) {
-    if (!slot) return;
-    Callback fn = std::move(slot);
+void Tween::Fire(CallbackSlot& slot) {
+    if (!slot.fn) return;
+    // The closure runs out of its slot, so that a callback setting its own slot does not destroy
+    // the closure it runs in; it goes back unless the callback set (or cleared) the slot.
+    const std::uint32_t sets = slot.sets;
+    Callback fn = std::exchange(slot.fn, nullptr);
     fn();
-    if (!slot) slot = std::move(fn);  // unless the callback set a new one
+    if (slot.sets == sets) slot.fn = std::move(fn);
 }
 
 void Tween::Warn(const char* what) const { owner_.Warn(what); }

@@ -136,8 +136,19 @@ protected:
     /// Killed itself or inside a sequence that was killed.
     bool Dead() const;
     bool TargetAlive() const { return !targetId_ || Object::Alive(targetLife_); }
-    /// Runs a callback that may replace itself, kill this tween or start others.
-    static void Fire(Callback& slot);
+    /// A callback and how often it was set, so that what a running callback does to its own
+    /// slot (replace it, clear it) is not undone when it returns.
+    struct CallbackSlot {
+        Callback fn;
+        std::uint32_t sets = 0;
+        void Set(Callback f) {
+            fn = std::move(f);
+            ++sets;
+        }
+    };
+
+    /// Runs a callback that may replace or clear itself, kill this tween or start others.
+    static void Fire(CallbackSlot& slot);
     void Warn(const char* what) const;
 
     Tweens& owner_;
@@ -167,10 +178,10 @@ private:
     const void* targetId_ = nullptr;
     Handle targetLife_;
 
-    Callback onStart_;
-    Callback onUpdate_;
-    Callback onStepComplete_;
-    Callback onComplete_;
+    CallbackSlot onStart_;
+    CallbackSlot onUpdate_;
+    CallbackSlot onStepComplete_;
+    CallbackSlot onComplete_;
 
     float delayElapsed_ = 0;
     double elapsed_ = 0;

@@ -301,8 +301,8 @@ std::optional<Spot> AgainstSolid(const Cat& cat, Probe& probe, const std::vector
     d0 = glm::length(d0) > 1e-4f ? glm::normalize(d0) : glm::vec2(0, -1);
     const float front = cat.contactHi.z;
     for (int step = 0; step < 12; ++step) {
-        const float turn =
-            glm::radians(30.0f * static_cast<float>((step + 1) / 2) * (step % 2 ? 1.0f : -1.0f));
+        const int sector = (step + 1) / 2;  // 0, 1, 1, 2, 2 ...: each turn tried to both sides
+        const float turn = glm::radians(30.0f * static_cast<float>(sector) * (step % 2 ? 1.0f : -1.0f));
         const glm::vec2 d(d0.x * std::cos(turn) - d0.y * std::sin(turn),
                           d0.x * std::sin(turn) + d0.y * std::cos(turn));
         const float half = std::min(std::abs(d.x) > 1e-4f ? (box.hi.x - c.x) / std::abs(d.x) : 1e9f,

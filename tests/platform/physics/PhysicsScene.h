@@ -68,8 +68,9 @@ inline std::vector<Rigidbody*> BoxField(Engine& engine, int count) {
     std::vector<Rigidbody*> bodies;
     const int side = 1 + static_cast<int>(std::sqrt(static_cast<float>(count)));
     for (int i = 0; i < count; ++i) {
-        const glm::vec3 at(static_cast<float>(i % side - side / 2) * 2, 0.5f,
-                           static_cast<float>(i / side - side / 2) * 2);
+        const int column = i % side - side / 2;  // whole cells, centred on the origin
+        const int row = i / side - side / 2;
+        const glm::vec3 at(static_cast<float>(column) * 2, 0.5f, static_cast<float>(row) * 2);
         bodies.push_back(&AddBody(MakeBox(engine, "Box" + std::to_string(i), at, glm::vec3(1))));
     }
     return bodies;

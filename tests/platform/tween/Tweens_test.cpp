@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -256,6 +257,39 @@ TEST(Tweens, CallbacksMayStartAndKillTweensDuringTheStep) {
     EXPECT_EQ(selfUpdates, 1);
     EXPECT_NEAR(z, 1 - 0.75f * 0.75f, 1e-5);  // only the self-killing tween's one OutQuad write
     EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+TEST(Tweens, ACallbackThatReplacesOrClearsItselfKeepsThatChange) {
+    struct Case {
+        const char* name;
+        void (*change)(const TweenRef& self, std::vector<std::string>& calls);
+        std::vector<std::string> expected;  // over three steps
+    };
+    const Case cases[] = {
+        {"keeps itself", [](const TweenRef&, std::vector<std::string>&) {}, {"first", "first", "first"}},
+        {"replaces itself",
+         [](const TweenRef& self, std::vector<std::string>& calls) {
+             self->OnUpdate([&calls] { calls.push_back("second"); });
+         },
+         {"first", "second", "second"}},
+        {"clears itself",
+         [](const TweenRef& self, std::vector<std::string>&) { self->OnUpdate(nullptr); },
+         {"first"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        float x = 0;
+        std::vector<std::string> calls;
+        Tween& tween = FloatTween(engine.Service<Tweens>(), x, 1, 1);
+        const TweenRef self = tween;
+        tween.OnUpdate([&] {
+            calls.push_back("first");
+            c.change(self, calls);
+        });
+        for (int i = 0; i < 3; ++i) engine.Step(0.25f);
+        EXPECT_EQ(calls, c.expected);
+    }
 }
 
 TEST(Tweens, RefStaysDeadWhenItsSlotIsReused) {
