@@ -113,7 +113,12 @@ void BM_DestroyInLargeScene(benchmark::State& state) {
     if (engine.objectCount() != static_cast<std::size_t>(others)) state.SkipWithError("objects were left");
     state.counters["per_destroy"] = PerCall(kDestroyed);
 }
-BENCHMARK(BM_DestroyInLargeScene)->Arg(2000)->Arg(8000)->Arg(32000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyInLargeScene)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Arg(32000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vm

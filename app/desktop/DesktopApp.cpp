@@ -93,7 +93,8 @@ void DesktopApp::OnGameCreated(Engine& engine) {
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
     engine.screen() = Screen{w, h};
-    engine.AddSystem(FramePhase::EndOfFrame, SystemOrder::kHost, "desktop frame", [this](Engine& e) { EndFrame(e); });
+    engine.AddSystem(FramePhase::EndOfFrame, SystemOrder::kHost, "desktop frame",
+                     [this](Engine& e) { EndFrame(e); });
 }
 
 void DesktopApp::RequestCapture(std::filesystem::path file) {

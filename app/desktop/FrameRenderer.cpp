@@ -58,9 +58,13 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     const int first = list.VtxBuffer.Size;
     ui_.Draw(engine, list, width, height, camera ? &view : nullptr);
-    GuiDrawer(fonts_, [this](const std::shared_ptr<const Texture>& t) {
-        return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(gl_.TextureFor(t)));
-    }, gl_.solidTexture()).Draw(engine, list);
+    GuiDrawer(
+        fonts_,
+        [this](const std::shared_ptr<const Texture>& t) {
+            return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(gl_.TextureFor(t)));
+        },
+        gl_.solidTexture())
+        .Draw(engine, list);
     if (pixelScale > 0 && pixelScale != 1.0f)
         for (int i = first; i < list.VtxBuffer.Size; ++i) {
             list.VtxBuffer[i].pos.x /= pixelScale;

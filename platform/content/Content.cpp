@@ -335,7 +335,8 @@ GameObject* Content::BuildTemplate(const nlohmann::json& path, Transform* parent
     // An unreadable file has had its line; calling it missing would send the reader astray.
     VM_FAIL_IF(outer, !tj, nullptr,
                "template '" + p + (unreadable_.contains(p) ? "' unreadable, skipped" : "' not found"));
-    VM_FAIL_IF(outer, !tj->is_object(), nullptr, "template '" + p + "' is " + Kind(*tj) + ", not an object; skipped");
+    VM_FAIL_IF(outer, !tj->is_object(), nullptr,
+               "template '" + p + "' is " + Kind(*tj) + ", not an object; skipped");
     VM_FAIL_IF(outer, outer.depth >= kMaxDepth, nullptr, "template '" + p + "' nested too deep, skipped");
     Build inner(*this, p + ".json");
     inner.single = true;

@@ -491,7 +491,8 @@ void Engine::Unlock() {
             GameObject* parent = r.parent.get();
             if (!child) continue;
             if (!r.toRoot && !parent) {
-                log_.Warning("SetParent of '" + child->name + "' dropped: its new parent was destroyed first");
+                log_.Warning("SetParent of '" + child->name +
+                             "' dropped: its new parent was destroyed first");
                 continue;
             }
             RequestSetParent(child->transform_, parent ? &parent->transform_ : nullptr, r.worldPositionStays);
@@ -522,7 +523,8 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
-        if (o && o->tag == tag && o->activeInHierarchy_ && !o->destroying_ && !o->staged_) out.push_back(o.get());
+        if (o && o->tag == tag && o->activeInHierarchy_ && !o->destroying_ && !o->staged_)
+            out.push_back(o.get());
     return out;
 }
 

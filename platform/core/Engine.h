@@ -46,15 +46,15 @@ enum class FramePhase {
 /// Where a system runs within its phase: lower first. The order is declared here, not by which
 /// service the game happened to touch first.
 namespace SystemOrder {
-inline constexpr int kPhysics = 100;        // AfterFixedStep
-inline constexpr int kAnimation = 100;      // AfterUpdate: poses first, so tweens may override them
-inline constexpr int kTweens = 200;         // AfterUpdate
-inline constexpr int kGuiBegin = 300;       // AfterUpdate: opens the pass the GUI callbacks fill
-inline constexpr int kGuiFinish = 100;      // EndOfFrame: closes the pass before hosts read it
-inline constexpr int kAudio = 200;          // EndOfFrame
-inline constexpr int kKeyBindings = 250;    // EndOfFrame: held keys hold the joystick for the next frame
-inline constexpr int kInput = 300;          // EndOfFrame: per-frame key edges end after every reader
-inline constexpr int kHost = 1000;          // EndOfFrame: the window draws what the frame made
+inline constexpr int kPhysics = 100;      // AfterFixedStep
+inline constexpr int kAnimation = 100;    // AfterUpdate: poses first, so tweens may override them
+inline constexpr int kTweens = 200;       // AfterUpdate
+inline constexpr int kGuiBegin = 300;     // AfterUpdate: opens the pass the GUI callbacks fill
+inline constexpr int kGuiFinish = 100;    // EndOfFrame: closes the pass before hosts read it
+inline constexpr int kAudio = 200;        // EndOfFrame
+inline constexpr int kKeyBindings = 250;  // EndOfFrame: held keys hold the joystick for the next frame
+inline constexpr int kInput = 300;        // EndOfFrame: per-frame key edges end after every reader
+inline constexpr int kHost = 1000;        // EndOfFrame: the window draws what the frame made
 }  // namespace SystemOrder
 
 /// Objects on this layer are the UI's (the layer UI content is built on); timings count them apart.

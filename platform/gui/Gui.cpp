@@ -101,7 +101,8 @@ struct Gui::Node {
 
 Gui::Gui(Engine& engine) : engine_(&engine), skin_(GuiSkin::Default()) {
     // The list is cleared even in frames where no component draws, so hosts never paint stale controls.
-    engine.AddSystem(FramePhase::AfterUpdate, SystemOrder::kGuiBegin, "gui begin", [this](Engine&) { Ensure(); });
+    engine.AddSystem(FramePhase::AfterUpdate, SystemOrder::kGuiBegin, "gui begin",
+                     [this](Engine&) { Ensure(); });
     engine.AddSystem(FramePhase::EndOfFrame, SystemOrder::kGuiFinish, "gui finish",
                      [this](Engine&) { FinishPass(); });
 }

@@ -244,9 +244,7 @@ void Input::PointerMove(glm::vec2 position) {
     if (drivesPointer && engine_) EventSystem::Of(*engine_).PointerMove(position);
 }
 
-void Input::TouchDown(int fingerId, glm::vec2 position) {
-    Begin(fingerId, position, false);
-}
+void Input::TouchDown(int fingerId, glm::vec2 position) { Begin(fingerId, position, false); }
 
 void Input::TouchMove(int fingerId, glm::vec2 position) {
     TouchRecord* r = Live(fingerId);

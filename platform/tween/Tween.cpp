@@ -26,9 +26,7 @@ constexpr int kMaxLoopIndex = std::numeric_limits<int>::max() - 1;
 // TweenRef
 
 TweenRef::TweenRef(const Tween& tween)
-    : owner_(&tween.owner_),
-      ownerLife_(tween.owner_.life_),
-      handle_(tween.handle_) {}
+    : owner_(&tween.owner_), ownerLife_(tween.owner_.life_), handle_(tween.handle_) {}
 
 Tween* TweenRef::get() const {
     if (!owner_ || ownerLife_.expired()) return nullptr;

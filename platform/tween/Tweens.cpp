@@ -18,9 +18,7 @@ Tweens::~Tweens() = default;
 
 Tweens& Tweens::Of(Engine& engine) { return engine.Service<Tweens>(); }
 
-void Tweens::Warn(const std::string& what) const {
-    engine_.log().Warning("tween: " + what);
-}
+void Tweens::Warn(const std::string& what) const { engine_.log().Warning("tween: " + what); }
 
 // ---------------------------------------------------------------------------------------------
 // Making

@@ -75,7 +75,8 @@ TEST(EngineMutation, ReparentingADyingObjectOrUnderOneIsRefused) {
 
     live.transform().SetParent(&dying.transform());
     EXPECT_EQ(live.transform().parent(), nullptr);
-    EXPECT_TRUE(engine.log().Contains("SetParent refused: 'Live' cannot go under 'Dying', which is being destroyed"));
+    EXPECT_TRUE(
+        engine.log().Contains("SetParent refused: 'Live' cannot go under 'Dying', which is being destroyed"));
     engine.Step(kFrame);
     EXPECT_EQ(engine.Find("Live"), &live);
 }
@@ -112,8 +113,8 @@ TEST(EngineMutation, AReparentDuringADeactivationWalkWaitsUntilTheWalkIsOver) {
     EXPECT_TRUE(c2.activeInHierarchy());
     EXPECT_FALSE(c1.activeInHierarchy());
     // C2 is switched off by the walk and on again by its move: its callbacks stay paired.
-    EXPECT_EQ(Journal::Get().lines, (Lines{"C1.OnEnable", "C2.OnEnable", "|", "C1.OnDisable", "C2.OnDisable",
-                                           "C2.OnEnable"}));
+    EXPECT_EQ(Journal::Get().lines,
+              (Lines{"C1.OnEnable", "C2.OnEnable", "|", "C1.OnDisable", "C2.OnDisable", "C2.OnEnable"}));
 }
 
 TEST(EngineMutation, AReparentQueuedInADestroyCallbackIsDroppedWhenItsNewParentGoesFirst) {
@@ -133,8 +134,8 @@ TEST(EngineMutation, AReparentQueuedInADestroyCallbackIsDroppedWhenItsNewParentG
 }
 
 TEST(EngineMutation, HolesLeftByDestroysAreSkippedAndSqueezedOut) {
-    Journal::Reset({"Start", "FixedUpdate", "LateUpdate", "OnGUI", "Awake", "OnEnable", "OnDisable",
-                    "OnDestroy"});
+    Journal::Reset(
+        {"Start", "FixedUpdate", "LateUpdate", "OnGUI", "Awake", "OnEnable", "OnDisable", "OnDestroy"});
     Engine engine;
     std::vector<GameObject*> objects;
     for (int i = 0; i < 300; ++i) {
