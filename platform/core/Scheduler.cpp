@@ -23,7 +23,7 @@ void Scheduler::Invoke(Component& target, const OperationInfo& op, double due, d
 
 void Scheduler::Schedule(const CallKey& key, Call call) {
     callsByTarget_[call.target.handle()].push_back(key);
-    calls_.emplace(key, std::move(call));
+    calls_.emplace(key, call);
 }
 
 void Scheduler::Unindex(Handle target, const CallKey& key) {
@@ -145,7 +145,7 @@ void Scheduler::Run(const Time& time) {
             continue;
         }
         const CallKey key = it->first;
-        Call call = std::move(it->second);
+        Call call = it->second;
         it = calls_.erase(it);
         Unindex(call.target.handle(), key);
         Component* target = call.target.get();

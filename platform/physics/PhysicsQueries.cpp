@@ -57,7 +57,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         hit.collider = c;
         hit.rigidbody = c->attachedRigidbody();
         if (all) {
-            hits.push_back(std::move(hit));
+            hits.push_back(hit);
             return m_closestHitFraction;
         }
         hits.assign(1, hit);
@@ -162,7 +162,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
                                                 float maxDistance, LayerMask mask, QueryTriggers triggers) {
     std::vector<RaycastHit> hits = CastRay(origin, direction, maxDistance, mask, triggers, false);
     if (hits.empty()) return std::nullopt;
-    return std::move(hits.front());
+    return hits.front();
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,

@@ -168,7 +168,7 @@ public:
         for (RaycastHit& h :
              physics_.RaycastAll(from, dir, length, kDefaultRaycastLayers, QueryTriggers::Ignore)) {
             GameObject* o = h.gameObject();
-            if (o && !IsUnder(*o, *cat_.root)) out.push_back(std::move(h));
+            if (o && !IsUnder(*o, *cat_.root)) out.push_back(h);
         }
         return out;
     }
