@@ -83,40 +83,51 @@ void BM_SendMessage(benchmark::State& state) {
 BENCHMARK(BM_SendMessage)->ArgName("withInt")->Arg(0)->Arg(1);
 
 // Destroying 1,000 objects, each with a pending repeating call, in a scene that holds `range(0)`
-// other components. The time is the frame with the destroys less a frame without them, so the
-// scene's own dispatch is not counted; the cost per destroy should not grow with the scene.
+// other components (or only their components, with `range(1)`). The time is the frame with the destroys less
+// a frame without them, so the scene's own dispatch is not counted; the cost per destroy should not grow with
+// the scene.
 void BM_DestroyInLargeScene(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto others = static_cast<int>(state.range(0));
+    const bool componentsOnly = state.range(1) != 0;  // destroy the components, keep their objects
     constexpr int kDestroyed = 1000;
     Engine engine;
     for (int i = 0; i < others; ++i) engine.CreateObject("Other").AddComponent<Bystander>();
     engine.Step(kFrame);
     std::vector<GameObject*> doomed;
+    std::vector<Spinner*> spinners;
     for (auto _ : state) {
         doomed.clear();
+        spinners.clear();
         for (int i = 0; i < kDestroyed; ++i) {
             GameObject& o = engine.CreateObject("Doomed");
-            o.AddComponent<Spinner>()->InvokeRepeating("spin", 10.0f, 1.0f);
+            spinners.push_back(o.AddComponent<Spinner>());
+            spinners.back()->InvokeRepeating("spin", 10.0f, 1.0f);
             doomed.push_back(&o);
         }
         engine.Step(kFrame);
         const auto start = Clock::now();
-        for (GameObject* o : doomed) engine.Destroy(*o);
+        if (componentsOnly)
+            for (Spinner* s : spinners) engine.Destroy(*s);
+        else
+            for (GameObject* o : doomed) engine.Destroy(*o);
         engine.Step(kFrame);
         const auto destroyed = Clock::now();
         engine.Step(kFrame);
         const auto plain = Clock::now();
         const std::chrono::duration<double> cost = (destroyed - start) - (plain - destroyed);
         state.SetIterationTime(std::max(cost.count(), 0.0));
+        if (componentsOnly) {
+            for (GameObject* o : doomed) engine.Destroy(*o);
+            engine.Step(kFrame);
+        }
     }
     if (engine.objectCount() != static_cast<std::size_t>(others)) state.SkipWithError("objects were left");
     state.counters["per_destroy"] = PerCall(kDestroyed);
 }
 BENCHMARK(BM_DestroyInLargeScene)
-    ->Arg(2000)
-    ->Arg(8000)
-    ->Arg(32000)
+    ->ArgNames({"others", "components"})
+    ->ArgsProduct({{2000, 8000, 32000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

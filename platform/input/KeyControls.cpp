@@ -81,7 +81,14 @@ void KeyControls::Press(Engine& engine, std::size_t b, bool down) {
 void KeyControls::Update(Engine& engine) {
     const glm::vec2 want = axes();
     const bool moving = want != glm::vec2(0.0f);
-    Joystick* stick = engine.FindObjectOfType<Joystick>();
+    // Runs every frame of every engine: with no key held there is nothing to do, and the stick is
+    // looked for only when the one found last is gone (a search walks the whole scene).
+    if (!moving && !holdingStick_) return;
+    Joystick* stick = stick_.get();
+    if (!stick || !stick->isActiveAndEnabled()) {
+        stick = engine.FindObjectOfType<Joystick>();
+        stick_ = stick;
+    }
     if (!stick) {
         holdingStick_ = false;
         return;

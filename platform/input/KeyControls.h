@@ -5,6 +5,7 @@
 // instance, so a script's keys and a real keyboard's act alike.
 #pragma once
 
+#include "platform/core/Object.h"
 #include "platform/input/KeyCode.h"
 
 #include <glm/vec2.hpp>
@@ -15,6 +16,7 @@
 namespace vm {
 
 class Engine;
+class Joystick;
 class GameObject;
 
 class KeyControls {
@@ -59,6 +61,7 @@ private:
     std::vector<ButtonKey> buttons_;
     std::vector<KeyCode> held_;
     bool holdingStick_ = false;
+    Ref<Joystick> stick_;  // the stick found last
     glm::vec2 heldAxes_{0.0f};
     std::vector<glm::vec2> pressedAt_;  // per button: where its finger is down (NaN: up)
 };
