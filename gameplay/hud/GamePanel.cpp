@@ -98,7 +98,9 @@ void GamePanel::Init() {
 }
 
 void GamePanel::ShowPanel() {
-    // The HUD appears at once: it is the level's first screen, not a dialog popping in.
+    // The HUD appears at once: it is the level's first screen, not a dialog popping in. Shown
+    // again while it fades out, the fade must not go on to destroy it.
+    CancelHide();
     gameObject().SetActive(true);
 }
 

@@ -1,5 +1,5 @@
 // The level HUD: its touch buttons drive the level's cat, the pause button pauses, and closing it
-// hides it at once and removes it after the fade.
+// hides it at once and removes it after the fade, unless it is shown again first.
 #include "gameplay/hud/GamePanel.h"
 
 #include "platform/input/GameButton.h"
@@ -64,6 +64,20 @@ TEST(GamePanel, ClosingHidesAtOnceAndRemovesAfterTheFade) {
     level.Run(0.7f);
     EXPECT_FALSE(hud);
     EXPECT_EQ(UIManager::Of(*level.engine).Find("GamePanel"), nullptr);
+}
+
+TEST(GamePanel, ShownAgainWhileItFadesOutItStays) {
+    CatLevel level("Level5");
+    level.Begin();
+    Ref<GameObject> hud = &level.hud().gameObject();
+    UIManager& panels = UIManager::Of(*level.engine);
+    panels.HidePanel("GamePanel");
+    level.Run(0.2f);
+    panels.ShowPanel("GamePanel");
+    level.Run(1.0f);
+    ASSERT_TRUE(hud);
+    EXPECT_TRUE(hud->activeSelf());
+    EXPECT_EQ(panels.Find("GamePanel"), &level.hud());
 }
 
 TEST(GamePanel, ButtonsOfALevelWithoutACatOnlyLog) {
