@@ -167,13 +167,12 @@ void TurnPanel::OnTurnFinished() {
         OnNoticeConfirmed();
         return;
     }
-    tips->UpdateContext(prize.kind, prize.amount,
-                        [self = Ref<TurnPanel>(this), engine = &engine()] {
-                            if (TurnPanel* alive = self.get())
-                                alive->OnNoticeConfirmed();
-                            else
-                                RefreshMenu(*engine);
-                        });
+    tips->UpdateContext(prize.kind, prize.amount, [self = Ref<TurnPanel>(this), engine = &engine()] {
+        if (TurnPanel* alive = self.get())
+            alive->OnNoticeConfirmed();
+        else
+            RefreshMenu(*engine);
+    });
 }
 
 void TurnPanel::OnNoticeConfirmed() {

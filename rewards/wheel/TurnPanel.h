@@ -36,8 +36,8 @@ public:
     static float RestingAngle(int dwId) { return kSegmentDegrees * static_cast<float>(dwId - 1); }
 
     Ref<RectTransform> turnTable;  ///< the wheel; turned about its z axis
-    Ref<Button> adDrawBtn;     ///< five spins for a video
-    Ref<Button> coinDrawBtn;   ///< one spin for coins
+    Ref<Button> adDrawBtn;         ///< five spins for a video
+    Ref<Button> coinDrawBtn;       ///< one spin for coins
     Ref<Button> closeBtn;
     Ref<Text> price;
     int drawPrice = 500;  ///< coins per spin
