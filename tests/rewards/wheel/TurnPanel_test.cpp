@@ -64,10 +64,17 @@ TEST(TurnPanel, PrizeTable) {
         int dwId, kind, amount;
     };
     const Case cases[] = {
-        {1, TipsPanel::kCoins, 100}, {2, TipsPanel::kBrawns, 1}, {3, TipsPanel::kCoins, 200},
-        {4, TipsPanel::kBrawns, 2},  {5, TipsPanel::kCoins, 300}, {6, TipsPanel::kBrawns, 3},
-        {7, TipsPanel::kCoins, 400}, {8, TipsPanel::kBrawns, 4},  {0, 0, 0},
-        {9, 0, 0},                   {-3, 0, 0},
+        {1, TipsPanel::kCoins, 100},
+        {2, TipsPanel::kBrawns, 1},
+        {3, TipsPanel::kCoins, 200},
+        {4, TipsPanel::kBrawns, 2},
+        {5, TipsPanel::kCoins, 300},
+        {6, TipsPanel::kBrawns, 3},
+        {7, TipsPanel::kCoins, 400},
+        {8, TipsPanel::kBrawns, 4},
+        {0, 0, 0},
+        {9, 0, 0},
+        {-3, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("segment " + std::to_string(c.dwId));
