@@ -269,6 +269,42 @@ TEST(TurnPanel, AVideoRunsFiveSpinsEachAfterThePreviousNotice) {
     EXPECT_EQ(game.PanelState("TipsPanel"), "absent");
 }
 
+TEST(TurnPanel, AfterAVideoRunTheSecondPaidSpinLeavesTheButtonsOnAndATapRestartsIt) {
+    WheelGame game(5000, 3);
+    ASSERT_NE(game.panel, nullptr);
+    MenuGame::Click(game.panel->adDrawBtn.get());
+    game.Answer("callMsg", "1");
+    for (int spin = 0; spin < TurnPanel::kFiveDraws; ++spin) {
+        game.FinishSpin();
+        game.Confirm();
+        game.Run(0.7f);
+    }
+    // The first paid spin still locks the buttons; its confirmation leaves the flag set.
+    MenuGame::Click(game.panel->coinDrawBtn.get());
+    game.Run(0.5f);
+    EXPECT_FALSE(game.panel->coinDrawBtn->interactable);
+    game.FinishSpin();
+    game.Confirm();
+    EXPECT_TRUE(game.panel->Drawflag);
+    game.Run(0.7f);
+    // The second one leaves them on; a tap in mid-spin drops that spin's prize and starts anew.
+    MenuGame::Click(game.panel->coinDrawBtn.get());
+    game.Run(1.0f);
+    EXPECT_TRUE(game.panel->coinDrawBtn->interactable);
+    const int coins = game.progress().Coins();
+    const int brawns = game.progress().Brawns();
+    MenuGame::Click(game.panel->coinDrawBtn.get());
+    EXPECT_EQ(game.progress().Coins(), coins - game.panel->drawPrice);
+    EXPECT_FALSE(game.panel->coinDrawBtn->interactable);
+    game.Run(TurnPanel::kSpinSeconds - 0.2f);
+    EXPECT_EQ(game.PanelState("TipsPanel"), "absent") << "the spin cut short showed a notice";
+    game.Run(0.9f);
+    const TurnPanel::Prize prize = TurnPanel::PrizeOf(game.panel->dwId);
+    EXPECT_EQ(game.progress().Coins() + game.progress().Brawns(),
+              coins - game.panel->drawPrice + brawns + prize.amount);
+    EXPECT_EQ(game.panel->spins, TurnPanel::kFiveDraws + 3);
+}
+
 TEST(TurnPanel, TheSameSeedDrawsTheSameSegments) {
     auto draws = [](std::uint64_t seed) {
         WheelGame game(0, seed);
