@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vm {
+
+/// Registers the prize wheel's types.
+void RegisterWheelTypes();
+
+}  // namespace vm
