@@ -91,7 +91,7 @@ void TurnPanel::HidePanel(std::function<void()> cellBack) {
 }
 
 void TurnPanel::PlayTurn() {
-    BrawnManager& progress = BrawnManager::Instance();
+    BrawnManager& progress = BrawnManager::Of(engine());
     if (progress.Coins() < drawPrice) {
         OpenMenuPanel(engine(), "GetCoinsPanel", "TurnPanel");
         return;
@@ -157,7 +157,7 @@ void TurnPanel::OnTurnFinished() {
     sequence = {};
     log().Debug("奖牌ID:" + std::to_string(dwId));
     const Prize prize = PrizeOf(dwId);
-    BrawnManager& progress = BrawnManager::Instance();
+    BrawnManager& progress = BrawnManager::Of(engine());
     if (prize.kind == TipsPanel::kCoins) progress.AddCoins(prize.amount);
     if (prize.kind == TipsPanel::kBrawns) progress.AddBrawns(prize.amount);
     TipsPanel* tips = UIManager::Of(engine()).ShowPanel<TipsPanel>();
