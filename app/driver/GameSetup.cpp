@@ -10,6 +10,7 @@
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
 #include "platform/store/SqliteStore.h"
+#include "rewards/shop/ShopTypes.h"
 #include "shell/language/LanguageTypes.h"
 #include "shell/levelend/LevelEndTypes.h"
 #include "shell/menu/MenuTypes.h"
@@ -44,6 +45,7 @@ void RegisterGameTypes() {
     RegisterLevelSceneTypes();
     RegisterHudTypes();
     RegisterMenuTypes();
+    RegisterShopTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {
