@@ -46,13 +46,13 @@ void ShopItem::Describe(TypeBuilder<ShopItem>& t) {
 void ShopItem::Start() {
     if (priceText) priceText->text = "X" + std::to_string(price);
     WireMenuButton(*this, buyBtn, "buyBtn", Weak(this, [](ShopItem& self) {
-                       if (ShopPanel* shop = OpenShop(self.engine())) shop->Buy(self.Kind(), self.id);
-                       PlayButtonSound();
-                   }));
+        if (ShopPanel* shop = OpenShop(self.engine())) shop->Buy(self.Kind(), self.id);
+        PlayButtonSound();
+    }));
     WireMenuButton(*this, UseBtn, "UseBtn", Weak(this, [](ShopItem& self) {
-                       if (ShopPanel* shop = OpenShop(self.engine())) shop->Use(self.Kind(), self.id);
-                       PlayButtonSound();
-                   }));
+        if (ShopPanel* shop = OpenShop(self.engine())) shop->Use(self.Kind(), self.id);
+        PlayButtonSound();
+    }));
 }
 
 void ShopItem::UpdateState(int value) {

@@ -16,9 +16,9 @@ class ShopItem : public Component {
 public:
     static void Describe(TypeBuilder<ShopItem>& t);
 
-    int id = 0;      ///< position in the shop's array of its kind and in the cats' model lists
-    int price = 0;   ///< in coins
-    int state = 0;   ///< the last ownership value shown
+    int id = 0;     ///< position in the shop's array of its kind and in the cats' model lists
+    int price = 0;  ///< in coins
+    int state = 0;  ///< the last ownership value shown
     Ref<GameObject> priceObj;
     Ref<Text> priceText;  ///< "X" + price
     Ref<Button> buyBtn;

@@ -76,20 +76,20 @@ void ShopPanel::Init() {
     menuScene = engine().FindObjectOfType<MenuScene>();
     if (!menuScene) log().Warning("ShopPanel: no MenuScene; the menu cat will not change");
     WireMenuButton(*this, closeBtn, "closeBtn", Weak(this, [](ShopPanel& self) {
-                       UIManager::Of(self.engine()).HidePanel<ShopPanel>();
-                       PlayButtonSound();
-                   }));
+        UIManager::Of(self.engine()).HidePanel<ShopPanel>();
+        PlayButtonSound();
+    }));
     WireMenuButton(*this, getCoinsBtn, "getCoinsBtn", Weak(this, [](ShopPanel& self) {
-                       if (OpenMenuPanel(self.engine(), "GetCoinsPanel", "ShopPanel.getCoinsBtn")) PlayButtonSound();
-                   }));
+        if (OpenMenuPanel(self.engine(), "GetCoinsPanel", "ShopPanel.getCoinsBtn")) PlayButtonSound();
+    }));
     WireMenuButton(*this, roleBtn, "roleBtn", Weak(this, [](ShopPanel& self) {
-                       self.ChangeRoleForm();
-                       PlayButtonSound();
-                   }));
+        self.ChangeRoleForm();
+        PlayButtonSound();
+    }));
     WireMenuButton(*this, wearBtn, "wearBtn", Weak(this, [](ShopPanel& self) {
-                       self.ChangeWearForm();
-                       PlayButtonSound();
-                   }));
+        self.ChangeWearForm();
+        PlayButtonSound();
+    }));
     ChangeCoins();
     InitData();
 }
@@ -167,10 +167,14 @@ void ShopPanel::WearChange() { ShowSubTab(wearChange, wearItemsObj); }
 
 std::size_t ShopPanel::Count(WardrobeKind kind) const {
     switch (kind) {
-        case WardrobeKind::Skin: return skinItems.size();
-        case WardrobeKind::Hat: return hatItems.size();
-        case WardrobeKind::Glasses: return glassesItems.size();
-        case WardrobeKind::Wear: return wearItems.size();
+        case WardrobeKind::Skin:
+            return skinItems.size();
+        case WardrobeKind::Hat:
+            return hatItems.size();
+        case WardrobeKind::Glasses:
+            return glassesItems.size();
+        case WardrobeKind::Wear:
+            return wearItems.size();
     }
     return 0;
 }
@@ -178,10 +182,18 @@ std::size_t ShopPanel::Count(WardrobeKind kind) const {
 ShopItem* ShopPanel::Item(WardrobeKind kind, int id) {
     ShopItem* item = nullptr;
     switch (kind) {
-        case WardrobeKind::Skin: item = Entry(skinItems, id); break;
-        case WardrobeKind::Hat: item = Entry(hatItems, id); break;
-        case WardrobeKind::Glasses: item = Entry(glassesItems, id); break;
-        case WardrobeKind::Wear: item = Entry(wearItems, id); break;
+        case WardrobeKind::Skin:
+            item = Entry(skinItems, id);
+            break;
+        case WardrobeKind::Hat:
+            item = Entry(hatItems, id);
+            break;
+        case WardrobeKind::Glasses:
+            item = Entry(glassesItems, id);
+            break;
+        case WardrobeKind::Wear:
+            item = Entry(wearItems, id);
+            break;
     }
     if (!item)
         log().Warning(std::string("ShopPanel: the catalogue has no ") + WardrobeKindName(kind) + " " +
@@ -227,10 +239,18 @@ void ShopPanel::ShowOnMenuCat(WardrobeKind kind) {
     MenuScene* scene = menuScene.get();
     if (!scene) return;
     switch (kind) {
-        case WardrobeKind::Skin: scene->ShowSkin(); break;
-        case WardrobeKind::Hat: scene->ShowHat(); break;
-        case WardrobeKind::Glasses: scene->ShowGlasss(); break;
-        case WardrobeKind::Wear: scene->ShowWear(); break;
+        case WardrobeKind::Skin:
+            scene->ShowSkin();
+            break;
+        case WardrobeKind::Hat:
+            scene->ShowHat();
+            break;
+        case WardrobeKind::Glasses:
+            scene->ShowGlasss();
+            break;
+        case WardrobeKind::Wear:
+            scene->ShowWear();
+            break;
     }
 }
 

@@ -5,10 +5,14 @@ namespace vm {
 
 const char* WardrobeKindName(WardrobeKind kind) {
     switch (kind) {
-        case WardrobeKind::Skin: return "Skin";
-        case WardrobeKind::Hat: return "Hat";
-        case WardrobeKind::Glasses: return "Glasses";
-        case WardrobeKind::Wear: return "Wear";
+        case WardrobeKind::Skin:
+            return "Skin";
+        case WardrobeKind::Hat:
+            return "Hat";
+        case WardrobeKind::Glasses:
+            return "Glasses";
+        case WardrobeKind::Wear:
+            return "Wear";
     }
     return "Skin";
 }

@@ -45,23 +45,24 @@ bool Shown(const Ref<Button>& b) { return b && b->gameObject().activeSelf(); }
 
 void AddShopVerbs(ScriptDriver& d) {
     for (const char* verb : {"buy", "use"}) {
-        d.Add(verb, [&d, verb = std::string(verb)](const ScriptDriver::Args& a, const std::string&) -> std::string {
-            const auto kind = a.size() == 3 ? KindOf(a[1]) : std::nullopt;
-            const auto id = a.size() == 3 ? Number(a[2]) : std::nullopt;
-            if (!kind || !id) return "usage: " + verb + " skin|hat|glasses|wear ID";
-            auto* shop = dynamic_cast<ShopPanel*>(UIManager::Of(d.engine()).Find(ShopPanel::kTypeName));
-            if (!shop) return verb + ": the shop is not open";
-            ShopItem* item = shop->Item(*kind, *id);
-            if (!item) return verb + ": the catalogue has no " + a[1] + " " + a[2];
-            Button* button = (verb == "buy" ? item->buyBtn : item->UseBtn).get();
-            if (!button) return verb + ": the item has no button for it";
-            const TapResult tap = EventSystem::Of(d.engine()).Tap(button->gameObject());
-            if (!tap.tapped || !tap.reachedTarget)
-                return verb + " " + a[1] + " " + a[2] + ": nothing was hit: " +
-                       (tap.problem.empty() ? "not tapped" : tap.problem);
-            d.engine().Step(kFrame);
-            return "";
-        });
+        d.Add(verb,
+              [&d, verb = std::string(verb)](const ScriptDriver::Args& a, const std::string&) -> std::string {
+                  const auto kind = a.size() == 3 ? KindOf(a[1]) : std::nullopt;
+                  const auto id = a.size() == 3 ? Number(a[2]) : std::nullopt;
+                  if (!kind || !id) return "usage: " + verb + " skin|hat|glasses|wear ID";
+                  auto* shop = dynamic_cast<ShopPanel*>(UIManager::Of(d.engine()).Find(ShopPanel::kTypeName));
+                  if (!shop) return verb + ": the shop is not open";
+                  ShopItem* item = shop->Item(*kind, *id);
+                  if (!item) return verb + ": the catalogue has no " + a[1] + " " + a[2];
+                  Button* button = (verb == "buy" ? item->buyBtn : item->UseBtn).get();
+                  if (!button) return verb + ": the item has no button for it";
+                  const TapResult tap = EventSystem::Of(d.engine()).Tap(button->gameObject());
+                  if (!tap.tapped || !tap.reachedTarget)
+                      return verb + " " + a[1] + " " + a[2] +
+                             ": nothing was hit: " + (tap.problem.empty() ? "not tapped" : tap.problem);
+                  d.engine().Step(kFrame);
+                  return "";
+              });
     }
     d.AddExpectation("owned", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         const auto kind = a.size() == 5 ? KindOf(a[2]) : std::nullopt;
@@ -94,10 +95,10 @@ void AddShopVerbs(ScriptDriver& d) {
         const bool buy = Shown(item->buyBtn), use = Shown(item->UseBtn), inUse = Shown(item->UsedBtn);
         const std::string got = buy && !use && !inUse   ? "buy"
                                 : use && !buy && !inUse ? "use"
-                                : inUse && !buy && !use ? "inuse"
-                                                        : "a mix (buy " + std::to_string(buy) + ", use " +
-                                                              std::to_string(use) + ", in use " +
-                                                              std::to_string(inUse) + ")";
+                                : inUse && !buy && !use
+                                    ? "inuse"
+                                    : "a mix (buy " + std::to_string(buy) + ", use " + std::to_string(use) +
+                                          ", in use " + std::to_string(inUse) + ")";
         return got == a[4] ? "" : a[2] + " " + a[3] + " shows " + got;
     });
     d.AddExpectation("menucat", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {

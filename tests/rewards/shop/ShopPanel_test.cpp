@@ -44,7 +44,8 @@ TEST_F(ShopTest, TheCatalogueMatchesTheCatsAndHoldsEveryGrantedItem) {
     EXPECT_EQ(shop->Count(WardrobeKind::Hat), scene->hats.size());
     EXPECT_EQ(shop->Count(WardrobeKind::Glasses), scene->glasss.size());
     EXPECT_EQ(shop->Count(WardrobeKind::Wear), scene->wears.size());
-    for (WardrobeKind kind : {WardrobeKind::Skin, WardrobeKind::Hat, WardrobeKind::Glasses, WardrobeKind::Wear})
+    for (WardrobeKind kind :
+         {WardrobeKind::Skin, WardrobeKind::Hat, WardrobeKind::Glasses, WardrobeKind::Wear})
         for (std::size_t n = 0; n < shop->Count(kind); ++n) {
             ShopItem* item = shop->Item(kind, static_cast<int>(n));
             ASSERT_NE(item, nullptr);
