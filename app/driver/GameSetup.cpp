@@ -10,6 +10,7 @@
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
 #include "platform/store/SqliteStore.h"
+#include "rewards/shop/ShopTypes.h"
 #include "rewards/wheel/WheelTypes.h"
 #include "shell/language/LanguageTypes.h"
 #include "shell/levelend/LevelEndTypes.h"
@@ -46,6 +47,7 @@ void RegisterGameTypes() {
     RegisterHudTypes();
     RegisterMenuTypes();
     RegisterWheelTypes();
+    RegisterShopTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {

@@ -1,0 +1,28 @@
+// The key format of the wardrobe.
+#include "rewards/shop/WardrobeKeys.h"
+
+namespace vm {
+
+const char* WardrobeKindName(WardrobeKind kind) {
+    switch (kind) {
+        case WardrobeKind::Skin:
+            return "Skin";
+        case WardrobeKind::Hat:
+            return "Hat";
+        case WardrobeKind::Glasses:
+            return "Glasses";
+        case WardrobeKind::Wear:
+            return "Wear";
+    }
+    return "Skin";
+}
+
+std::string OwnershipKey(WardrobeKind kind, int id) {
+    return std::string("VelmoraItem") + WardrobeKindName(kind) + std::to_string(id);
+}
+
+std::string SelectionKey(WardrobeKind kind) {
+    return std::string("VelmoraCurrent") + WardrobeKindName(kind) + "Num";
+}
+
+}  // namespace vm
