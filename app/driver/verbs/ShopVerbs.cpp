@@ -2,6 +2,7 @@
 #include "app/driver/verbs/ShopVerbs.h"
 
 #include "app/driver/ScriptDriver.h"
+#include "app/driver/verbs/Words.h"
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/KeyValueStore.h"
@@ -12,7 +13,6 @@
 #include "shell/scenes/MenuScene.h"
 #include "shell/ui/UIManager.h"
 
-#include <charconv>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -31,13 +31,6 @@ std::optional<WardrobeKind> KindOf(const std::string& word) {
     return std::nullopt;
 }
 
-std::optional<int> Number(const std::string& word) {
-    int n = 0;
-    const char* end = word.data() + word.size();
-    if (word.empty() || std::from_chars(word.data(), end, n).ptr != end) return std::nullopt;
-    return n;
-}
-
 // Its own flag: an entry of a list on another sub-tab still shows what it would show.
 bool Shown(const Ref<Button>& b) { return b && b->gameObject().activeSelf(); }
 
@@ -48,7 +41,7 @@ void AddShopVerbs(ScriptDriver& d) {
         d.Add(verb,
               [&d, verb = std::string(verb)](const ScriptDriver::Args& a, const std::string&) -> std::string {
                   const auto kind = a.size() == 3 ? KindOf(a[1]) : std::nullopt;
-                  const auto id = a.size() == 3 ? Number(a[2]) : std::nullopt;
+                  const auto id = a.size() == 3 ? WordInt(a[2]) : std::nullopt;
                   if (!kind || !id) return "usage: " + verb + " skin|hat|glasses|wear ID";
                   auto* shop = dynamic_cast<ShopPanel*>(UIManager::Of(d.engine()).Find(ShopPanel::kTypeName));
                   if (!shop) return verb + ": the shop is not open";
@@ -66,15 +59,15 @@ void AddShopVerbs(ScriptDriver& d) {
     }
     d.AddExpectation("owned", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         const auto kind = a.size() == 5 ? KindOf(a[2]) : std::nullopt;
-        const auto id = a.size() == 5 ? Number(a[3]) : std::nullopt;
-        const auto want = a.size() == 5 ? Number(a[4]) : std::nullopt;
+        const auto id = a.size() == 5 ? WordInt(a[3]) : std::nullopt;
+        const auto want = a.size() == 5 ? WordInt(a[4]) : std::nullopt;
         if (!kind || !id || !want) return "usage: expect owned skin|hat|glasses|wear ID VALUE";
         const int got = d.engine().store().GetInt(OwnershipKey(*kind, *id));
         return got == *want ? "" : a[2] + " " + a[3] + " has ownership value " + std::to_string(got);
     });
     d.AddExpectation("worn", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         const auto kind = a.size() == 4 ? KindOf(a[2]) : std::nullopt;
-        const auto id = a.size() == 4 ? Number(a[3]) : std::nullopt;
+        const auto id = a.size() == 4 ? WordInt(a[3]) : std::nullopt;
         if (!kind || !id) return "usage: expect worn skin|hat|glasses|wear ID";
         const KeyValueStore& store = d.engine().store();
         const int selected = store.GetInt(SelectionKey(*kind));
@@ -85,7 +78,7 @@ void AddShopVerbs(ScriptDriver& d) {
     });
     d.AddExpectation("shows", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         const auto kind = a.size() == 5 ? KindOf(a[2]) : std::nullopt;
-        const auto id = a.size() == 5 ? Number(a[3]) : std::nullopt;
+        const auto id = a.size() == 5 ? WordInt(a[3]) : std::nullopt;
         if (!kind || !id || (a[4] != "buy" && a[4] != "use" && a[4] != "inuse"))
             return "usage: expect shows skin|hat|glasses|wear ID buy|use|inuse";
         auto* shop = dynamic_cast<ShopPanel*>(UIManager::Of(d.engine()).Find(ShopPanel::kTypeName));
@@ -103,7 +96,7 @@ void AddShopVerbs(ScriptDriver& d) {
     });
     d.AddExpectation("menucat", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         const auto kind = a.size() == 4 ? KindOf(a[2]) : std::nullopt;
-        const auto id = a.size() == 4 ? Number(a[3]) : std::nullopt;
+        const auto id = a.size() == 4 ? WordInt(a[3]) : std::nullopt;
         if (!kind || !id) return "usage: expect menucat skin|hat|glasses|wear ID";
         const auto* scene = d.engine().FindObjectOfType<MenuScene>();
         if (!scene) return "there is no menu cat";
