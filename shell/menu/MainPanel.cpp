@@ -12,6 +12,7 @@
 #include "platform/ui/Widgets.h"
 #include "shell/menu/MenuButtons.h"
 #include "shell/progress/BrawnManager.h"
+#include "shell/ui/UIManager.h"
 
 #include <string>
 #include <utility>
@@ -126,6 +127,13 @@ void MainPanel::ChangeCoins() {
         return;
     }
     coins->text = std::to_string(BrawnManager::Instance().Coins());
+}
+
+void MainPanel::RefreshCounters(Engine& engine) {
+    if (MainPanel* menu = UIManager::Of(engine).GetPanel<MainPanel>()) {
+        menu->ChangeBrawn();
+        menu->ChangeCoins();
+    }
 }
 
 void MainPanel::ChangeBrawn() {
