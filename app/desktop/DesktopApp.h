@@ -51,7 +51,7 @@ private:
     void EndFrame(Engine& engine);
     void PumpEvents(Engine* play);
     void Feed(Engine& engine, const SDL_Event& event);
-    void Overlay();
+    void Overlay(Engine& engine, int height);
     int Play();
     int RunScript();
 
@@ -74,7 +74,8 @@ private:
     std::string captureProblem_;
     bool shotTaken_ = false;
     std::chrono::steady_clock::time_point nextFrame_{};
-    double fpsAverage_ = 0;  // frame time, seconds, smoothed
+    double fpsAverage_ = 0;    // frame time, seconds, smoothed
+    std::string screenShown_;  // the scene and open panels of the latest frame, to see the screen change
     std::chrono::steady_clock::time_point lastPresent_{};
 };
 

@@ -27,7 +27,7 @@ FrameRenderer::FrameRenderer(Log& log, const std::filesystem::path& contentDir)
           [this](const std::shared_ptr<const Texture>& t) {
               return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(gl_.TextureFor(t)));
           },
-          gl_.solidTexture()) {
+          gl_.solidTexture(), UiSkin::Game()) {
     fonts_.Build(*ImGui::GetIO().Fonts);
     ImGui::GetIO().FontGlobalScale = 0.5f;  // ImGui's own widgets at 20 px of the 40 px bake
 }
