@@ -176,11 +176,11 @@ void DesktopApp::EndFrame(Engine& engine) {
 void DesktopApp::Overlay(Engine& engine, int height) {
     if (host_) {
         const bool chinese = LanguageManager::State(engine).mLanguage == Language::Chinese;
-        std::vector<ScreenBox> controls = ControlBoxes(engine, height);
+        controls_ = ControlBoxes(engine, height);
         // The game's UI pixels are drawable pixels; the overlay draws in window points.
         if (const float scale = window_->pixelScale(); scale > 0 && scale != 1.0f)
-            for (ScreenBox& b : controls) b = {b.x0 / scale, b.y0 / scale, b.x1 / scale, b.y1 / scale};
-        SdkOverlay::Draw(*host_, renderer_->fonts(), chinese, controls);
+            for (ScreenBox& b : controls_) b = {b.x0 / scale, b.y0 / scale, b.x1 / scale, b.y1 / scale};
+        notices_ = SdkOverlay::Draw(*host_, renderer_->fonts(), chinese, controls_);
     }
     if (options_.fps && fpsAverage_ > 0) {
         const std::string text = fmt::format("{:.0f} fps  {:.1f} ms", 1.0 / fpsAverage_, fpsAverage_ * 1000);
@@ -190,6 +190,12 @@ void DesktopApp::Overlay(Engine& engine, int height) {
         list.AddText(renderer_->fonts().font(), 18, ImVec2(12, 10), IM_COL32(255, 255, 120, 255),
                      text.c_str());
     }
+}
+
+std::vector<std::string> DesktopApp::OverflowingTexts(Engine& engine) {
+    int w = 0, h = 0;
+    window_->DrawableSize(w, h);
+    return renderer_->ui().Overflowing(engine, w, h);
 }
 
 void DesktopApp::PumpEvents(Engine* play) {

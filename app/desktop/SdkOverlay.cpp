@@ -81,7 +81,9 @@ void Video(DesktopNativeHost& host, FontLibrary& fonts, bool chinese) {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::Begin("##rewarded-video", nullptr, kFullWindow);
+    ImGui::PopStyleVar();
     ImDrawList& list = *ImGui::GetWindowDrawList();
     list.AddRectFilled(ImVec2(0, 0), size, IM_COL32(28, 20, 18, 235));
 
@@ -116,7 +118,9 @@ void Privacy(DesktopNativeHost& host, FontLibrary& fonts, bool chinese) {
     fonts.Require(host.privacyText());
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::Begin("##privacy", nullptr, kFullWindow);
+    ImGui::PopStyleVar();
     ImDrawList& list = *ImGui::GetWindowDrawList();
     list.AddRectFilled(ImVec2(0, 0), size, IM_COL32(0, 0, 0, 150));
     const float w = std::min(900.0f, size.x * 0.8f), h = std::min(560.0f, size.y * 0.82f);
@@ -153,13 +157,15 @@ std::string StripLabel(const DesktopNativeHost::Notice& strip, bool chinese) {
     return strip.chinese.empty() ? strip.text : strip.chinese;
 }
 
-void Notices(DesktopNativeHost& host, FontLibrary& fonts, bool chinese,
-             const std::vector<ScreenBox>& controls) {
+std::vector<ScreenBox> Notices(DesktopNativeHost& host, FontLibrary& fonts, bool chinese,
+                               const std::vector<ScreenBox>& controls) {
     ImDrawList& list = *ImGui::GetForegroundDrawList();
     ImFont* font = fonts.font();
-    if (!font) return;
+    if (!font) return {};
     const ImVec2 size = ImGui::GetIO().DisplaySize;
-    std::vector<ScreenBox> taken = controls;
+    // A little air around each control, so a notice never sits right on a button's edge.
+    std::vector<ScreenBox> taken;
+    for (const ScreenBox& c : controls) taken.push_back({c.x0 - 8, c.y0 - 8, c.x1 + 8, c.y1 + 8});
 
     // Toasts: one centred stack, newest lowest, low on the screen unless a control is there.
     const auto& toasts = host.toasts();
@@ -219,6 +225,7 @@ void Notices(DesktopNativeHost& host, FontLibrary& fonts, bool chinese,
         list.AddText(font, 14, ImVec2(g0.x + 5, g0.y + 2), IM_COL32(255, 255, 255, 255), tag);
         list.AddText(font, px, ImVec2(g0.x + g.x + 18, at.y + (box.y - t.y) * 0.5f), kInk, label.c_str());
     }
+    return std::vector<ScreenBox>(taken.begin() + static_cast<std::ptrdiff_t>(controls.size()), taken.end());
 }
 
 }  // namespace
@@ -270,13 +277,13 @@ ImVec2 PlaceClear(const std::vector<ImVec2>& candidates, ImVec2 size, const std:
     return best;
 }
 
-void SdkOverlay::Draw(DesktopNativeHost& host, FontLibrary& fonts, bool chinese,
-                      const std::vector<ScreenBox>& controls) {
+std::vector<ScreenBox> SdkOverlay::Draw(DesktopNativeHost& host, FontLibrary& fonts, bool chinese,
+                                        const std::vector<ScreenBox>& controls) {
     if (host.video())
         Video(host, fonts, chinese);
     else if (host.privacyOpen())
         Privacy(host, fonts, chinese);
-    Notices(host, fonts, chinese, controls);
+    return Notices(host, fonts, chinese, controls);
 }
 
 }  // namespace vm

@@ -32,9 +32,9 @@ ImVec2 PlaceClear(const std::vector<ImVec2>& candidates, ImVec2 size, const std:
 class SdkOverlay {
 public:
     /// Draws the host's overlays for this ImGui frame in Chinese or English; its buttons answer
-    /// the host. Toasts and strips keep off `controls`.
-    static void Draw(DesktopNativeHost& host, FontLibrary& fonts, bool chinese,
-                     const std::vector<ScreenBox>& controls);
+    /// the host. Toasts and strips keep off `controls`; the boxes they were drawn in are returned.
+    static std::vector<ScreenBox> Draw(DesktopNativeHost& host, FontLibrary& fonts, bool chinese,
+                                       const std::vector<ScreenBox>& controls);
 };
 
 }  // namespace vm

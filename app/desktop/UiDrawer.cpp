@@ -6,6 +6,7 @@
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/input/GameButton.h"
+#include "platform/input/Joystick.h"
 #include "platform/render/RenderList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -246,6 +247,45 @@ void UiDrawer::Draw(Engine& engine, ImDrawList& list, int width, int height, con
     }
 }
 
+std::vector<std::string> UiDrawer::Overflowing(Engine& engine, int width, int height) const {
+    (void)width;
+    std::vector<std::string> out;
+    ImFont* font = fonts_.font();
+    if (!font) return {"no font to measure with"};
+    const float h = static_cast<float>(height);
+    for (const UIDrawItem& item : UILayout::DrawList(engine)) {
+        const auto* text = dynamic_cast<const Text*>(item.graphic);
+        if (!text || text->text.empty() || item.alpha <= 0.002f || text->color.a <= 0.002f) continue;
+        if (!item.canvas || !item.canvas->screenSpace() || text->fontSize <= 0) continue;
+        const auto corners = item.frame.Corners();
+        float x0 = corners[0].x, x1 = x0, y0 = h - corners[0].y, y1 = y0;
+        for (const auto& c : corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, h - c.y);
+            y1 = std::max(y1, h - c.y);
+        }
+        const float px = static_cast<float>(text->fontSize) * glm::length(glm::vec3(item.frame.toWorld[1]));
+        const auto lines = LayoutText(*font, px, text->text, x1 - x0);
+        float widest = 0;
+        for (const TextLine& l : lines) widest = std::max(widest, l.width);
+        const float tall = px * static_cast<float>(lines.size());
+        // A pixel of slack: glyph advances are fractional.
+        if (widest > x1 - x0 + 1 || tall > y1 - y0 + 1) {
+            std::string path = text->gameObject().name;
+            for (const Transform* t = text->gameObject().transform().parent();
+                 t && t != &item.canvas->gameObject().transform(); t = t->parent())
+                path = t->gameObject().name + "/" + path;
+            out.push_back(path + ": \"" + text->text + "\" needs " +
+                          std::to_string(static_cast<int>(widest)) + " x " +
+                          std::to_string(static_cast<int>(tall)) + " px in " +
+                          std::to_string(static_cast<int>(x1 - x0)) + " x " +
+                          std::to_string(static_cast<int>(y1 - y0)));
+        }
+    }
+    return out;
+}
+
 void UiDrawer::DrawImage(Engine& engine, ImDrawList& list, const Image& image, const Quad& q, float alpha) {
     Picture picture = image.sprite;
     if (!picture.loaded() && !picture.name.empty()) picture = engine.content().LoadPicture(picture.name);
@@ -349,7 +389,12 @@ bool UiDrawer::DrawSkinned(Engine& engine, ImDrawList& list, const Image& image,
         default:
             break;
     }
-    const float radius = std::min(skin_.cornerRadius, 0.25f * std::min(w, h));
+    // The joystick's base and knob are discs, as a thumb expects; everything else a rounded box.
+    const GameObject& object = image.gameObject();
+    const Transform* parent = object.transform().parent();
+    const bool stick =
+        object.GetComponent<Joystick>() || (parent && parent->gameObject().GetComponent<Joystick>());
+    const float radius = stick ? 0.5f * std::min(w, h) : std::min(skin_.cornerRadius, 0.25f * std::min(w, h));
     const bool solid = solid_ != nullptr;
     if (solid) list.PushTextureID(solid_);
     const auto rect = [&](ImVec2 a, ImVec2 b, ImVec4 colour, float r, ImDrawFlags flags = 0) {
@@ -376,7 +421,7 @@ bool UiDrawer::DrawSkinned(Engine& engine, ImDrawList& list, const Image& image,
     rect(lo, hi, c, radius);
     if (control && look != ControlLook::Disabled && h > 20) {
         // A soft light across the top half.
-        rect(ImVec2(lo.x + 2, lo.y + 2), ImVec2(hi.x - 2, lo.y + h * 0.45f), ImVec4(1, 1, 1, 0.14f * c.w),
+        rect(ImVec2(lo.x + 2, lo.y + 2), ImVec2(hi.x - 2, lo.y + h * 0.42f), ImVec4(1, 1, 1, 0.09f * c.w),
              std::max(radius - 2, 0.0f), ImDrawFlags_RoundCornersTop);
     }
     if (solid) list.PopTextureID();

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     /// Draws every graphic of `engine`'s UI into `list` for a `width` x `height` pixel screen.
     /// World-space canvases are projected through `camera` (skipped without one).
     void Draw(Engine& engine, ImDrawList& list, int width, int height, const CameraView* camera);
+
+    /// Every shown text of a screen-space canvas on a `width` x `height` screen whose laid-out
+    /// lines do not fit inside its element: "path: what". Empty when all fit.
+    std::vector<std::string> Overflowing(Engine& engine, int width, int height) const;
 
     struct Counts {
         int images = 0;

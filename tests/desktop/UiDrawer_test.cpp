@@ -332,6 +332,37 @@ TEST_F(UiDrawerTest, TheGameSkinRoundsShadowsAndShadesButtonsByTheirState) {
     EXPECT_TRUE(shadowBelow);
 }
 
+TEST_F(UiDrawerTest, TextsThatDoNotFitTheirElementsAreNamed) {
+    struct Case {
+        const char* what;
+        float w, h;
+        int fontSize;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"one line in a roomy box", 600, 60, 30, true},
+        {"wrapped onto lines the box has room for", 150, 200, 30, true},
+        {"wrapped onto more lines than the box holds", 150, 40, 30, false},
+        {"a line taller than its box", 600, 20, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        test::SetScreen(engine, 1000, 500);
+        GameObject& canvas = test::MakeCanvas(engine);
+        Text* label =
+            test::MakeElement(canvas, "Label", test::Box(10, 10, c.w, c.h)).gameObject().AddComponent<Text>();
+        label->text = "Knock down billboards";
+        label->fontSize = c.fontSize;
+        UiDrawer drawer(*fonts, [](const std::shared_ptr<const Texture>&) { return ImTextureID(nullptr); });
+        const auto over = drawer.Overflowing(engine, 1000, 500);
+        EXPECT_EQ(over.empty(), c.fits);
+        if (!over.empty()) {
+            EXPECT_NE(over[0].find("Label"), std::string::npos);
+        }
+    }
+}
+
 TEST_F(UiDrawerTest, GlyphsTheFontLacksAreAskedForOnce) {
     EXPECT_FALSE(fonts->rebuildDue());
     fonts->Require("Play 开始");

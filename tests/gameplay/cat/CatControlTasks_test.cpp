@@ -321,10 +321,10 @@ TEST(CatControl, WinningPaysTheScoreOnceAndOpensTheWinPanel) {
     EXPECT_EQ(win->score->text, "Score: 57");
     EXPECT_EQ(win->coins->text, "+57");
     // The food task's completion message came just before: the win takes its place.
-    BasePanel* message = UIManager::Of(*level.engine).Find("MsgPanel");
-    ASSERT_NE(message, nullptr);
+    const Ref<BasePanel> message(UIManager::Of(*level.engine).Find("MsgPanel"));
+    ASSERT_TRUE(message);
     level.Frames(60);
-    EXPECT_FALSE(message->gameObject().activeInHierarchy());
+    EXPECT_TRUE(!message || !message->gameObject().activeInHierarchy()) << "the message still shows";
     EXPECT_FALSE(level.useShown(1));
     EXPECT_FALSE(level.useShown(2));
     EXPECT_EQ(level.state(), "A_idle");
