@@ -402,27 +402,37 @@ bool UiDrawer::DrawSkinned(Engine& engine, ImDrawList& list, const Image& image,
         if (colour.w <= 0.002f) return;
         list.AddRectFilled(a, b, ImGui::ColorConvertFloat4ToU32(colour), r, flags);
     };
-    // Only solid things cast shadows; a tinted veil over the game would only smudge it.
+    // Only solid things cast shadows; a tinted veil over the game would only smudge it. Software
+    // renderers pay for every blended pixel, so the shadow is drawn where it shows, not under the
+    // face: two soft bands along the bottom, where it falls.
     if (skin_.shadows && c.w >= 0.5f) {
         const float drop = control ? 5 - sink : 6;
-        for (int k = 3; k >= 1; --k) {
-            const float grow = 2.0f * static_cast<float>(k);
-            rect(ImVec2(lo.x - grow, lo.y - grow + drop), ImVec2(hi.x + grow, hi.y + grow + drop),
-                 ImVec4(0, 0, 0, 0.07f * c.w), radius + grow);
+        // Soft by themselves: drawn without edge fringes, which halves their triangles.
+        const ImDrawListFlags flags = list.Flags;
+        list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        for (int k = 2; k >= 1; --k) {
+            const float grow = 2.5f * static_cast<float>(k);
+            const float top = std::max(lo.y, hi.y - 2 * (radius + grow)) + drop;
+            rect(ImVec2(lo.x - grow, top), ImVec2(hi.x + grow, hi.y + grow + drop),
+                 ImVec4(0, 0, 0, 0.1f * c.w), radius + grow, ImDrawFlags_RoundCornersBottom);
         }
+        list.Flags = flags;
     }
     if (control && look != ControlLook::Disabled && c.w >= 0.5f) {
-        // The button's lip: its own colour, darker, showing below the face.
-        rect(ImVec2(lo.x, lo.y + 4), ImVec2(hi.x, hi.y + 4),
-             ImVec4(c.x * 0.62f, c.y * 0.62f, c.z * 0.62f, c.w), radius);
+        // The button's lip: its own colour, darker, showing below the face (only its bottom is seen).
+        rect(ImVec2(lo.x, std::max(lo.y, hi.y - 2 * radius) + 4), ImVec2(hi.x, hi.y + 4),
+             ImVec4(c.x * 0.62f, c.y * 0.62f, c.z * 0.62f, c.w), radius, ImDrawFlags_RoundCornersBottom);
     }
     lo.y += sink;
     hi.y += sink;
     rect(lo, hi, c, radius);
     if (control && look != ControlLook::Disabled && h > 20) {
         // A soft light across the top half.
+        const ImDrawListFlags flags = list.Flags;
+        list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
         rect(ImVec2(lo.x + 2, lo.y + 2), ImVec2(hi.x - 2, lo.y + h * 0.42f), ImVec4(1, 1, 1, 0.09f * c.w),
              std::max(radius - 2, 0.0f), ImDrawFlags_RoundCornersTop);
+        list.Flags = flags;
     }
     if (solid) list.PopTextureID();
     return true;
