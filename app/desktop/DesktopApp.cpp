@@ -13,6 +13,9 @@
 #include "platform/content/Content.h"
 #include "platform/input/Input.h"
 #include "platform/input/KeyControls.h"
+#include "shell/language/LanguageManager.h"
+#include "shell/ui/BasePanel.h"
+#include "shell/ui/UIManager.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -28,6 +31,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 using SteadyClock = std::chrono::steady_clock;
+
+/// The scene and the panels open in it, which together are what the player looks at.
+std::string ScreenShown(Engine& engine) {
+    std::string shown = engine.activeScene().name;
+    for (const auto& [type, panel] : UIManager::Of(engine).panelDic)
+        if (panel && panel->gameObject().activeInHierarchy()) shown += "|" + type;
+    return shown;
+}
 
 }  // namespace
 
@@ -106,6 +117,12 @@ void DesktopApp::EndFrame(Engine& engine) {
     if (&engine != current_) return;
     const float dt = engine.time().unscaledDeltaTime;
     if (host_) {
+        // A toast belongs to the screen it was raised on: it does not linger into the next one.
+        std::string shown = ScreenShown(engine);
+        if (shown != screenShown_) {
+            host_->DropShownToasts();
+            screenShown_ = std::move(shown);
+        }
         host_->Tick(dt);
         if (host_->quitRequested() && !quit_) {
             engine.log().Debug("desktop: the game asked to quit");
@@ -121,7 +138,7 @@ void DesktopApp::EndFrame(Engine& engine) {
 
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
-    renderer_->Render(engine, w, h, window_->pixelScale(), [this] { Overlay(); });
+    renderer_->Render(engine, w, h, window_->pixelScale(), [this, &engine, h] { Overlay(engine, h); });
     if (captureWanted_ || shotDue) {
         capture_ = ScreenImage::Capture(w, h);
         captureProblem_.clear();
@@ -156,8 +173,15 @@ void DesktopApp::EndFrame(Engine& engine) {
     }
 }
 
-void DesktopApp::Overlay() {
-    if (host_) SdkOverlay::Draw(*host_, renderer_->fonts());
+void DesktopApp::Overlay(Engine& engine, int height) {
+    if (host_) {
+        const bool chinese = LanguageManager::State(engine).mLanguage == Language::Chinese;
+        controls_ = ControlBoxes(engine, height);
+        // The game's UI pixels are drawable pixels; the overlay draws in window points.
+        if (const float scale = window_->pixelScale(); scale > 0 && scale != 1.0f)
+            for (ScreenBox& b : controls_) b = {b.x0 / scale, b.y0 / scale, b.x1 / scale, b.y1 / scale};
+        notices_ = SdkOverlay::Draw(*host_, renderer_->fonts(), chinese, controls_);
+    }
     if (options_.fps && fpsAverage_ > 0) {
         const std::string text = fmt::format("{:.0f} fps  {:.1f} ms", 1.0 / fpsAverage_, fpsAverage_ * 1000);
         ImDrawList& list = *ImGui::GetForegroundDrawList();
@@ -166,6 +190,12 @@ void DesktopApp::Overlay() {
         list.AddText(renderer_->fonts().font(), 18, ImVec2(12, 10), IM_COL32(255, 255, 120, 255),
                      text.c_str());
     }
+}
+
+std::vector<std::string> DesktopApp::OverflowingTexts(Engine& engine) {
+    int w = 0, h = 0;
+    window_->DrawableSize(w, h);
+    return renderer_->ui().Overflowing(engine, w, h);
 }
 
 void DesktopApp::PumpEvents(Engine* play) {

@@ -3,6 +3,8 @@
 // It owns the window, the renderer, the sound device, the SDK stand-in and the input mapping.
 #pragma once
 
+#include "app/desktop/SdkOverlay.h"
+
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/ScreenImage.h"
 #include "app/driver/GameSetup.h"
@@ -45,13 +47,18 @@ public:
     /// The latest captured frame and where it went (empty before any).
     const ScreenImage& lastCapture() const { return capture_; }
     const std::string& lastCaptureProblem() const { return captureProblem_; }
+    /// The game's controls and the SDK toasts and strips of the latest drawn frame (window points).
+    const std::vector<ScreenBox>& lastControls() const { return controls_; }
+    const std::vector<ScreenBox>& lastNotices() const { return notices_; }
+    /// The shown texts that do not fit their elements on the window as it is now.
+    std::vector<std::string> OverflowingTexts(Engine& engine);
 
 private:
     void OnGameCreated(Engine& engine);
     void EndFrame(Engine& engine);
     void PumpEvents(Engine* play);
     void Feed(Engine& engine, const SDL_Event& event);
-    void Overlay();
+    void Overlay(Engine& engine, int height);
     int Play();
     int RunScript();
 
@@ -75,6 +82,10 @@ private:
     bool shotTaken_ = false;
     std::chrono::steady_clock::time_point nextFrame_{};
     double fpsAverage_ = 0;  // frame time, seconds, smoothed
+    std::string screenShown_;
+    std::vector<ScreenBox> controls_;
+    std::vector<ScreenBox>
+        notices_;  // the scene and open panels of the latest frame, to see the screen change
     std::chrono::steady_clock::time_point lastPresent_{};
 };
 

@@ -95,21 +95,25 @@ void DesktopNativeHost::OnCall(const NativeCall& call) {
         video_ = Video{name, call.parameter, desktop.videoSeconds, desktop.videoSeconds};
         log_.Debug("desktop SDK: rewarded video (" + call.parameter + ") started");
     } else if (name == "ADShowAlert") {
-        toasts_.push_back({call.parameter, desktop.toastSeconds});
+        toasts_.push_back({call.parameter, desktop.toastSeconds, "", 0});
         if (toasts_.size() > kMaxToasts) toasts_.erase(toasts_.begin());
     } else if (name == "ADShowNative" || name == "TestADShowNative" || name == "TestADInterstitial") {
         if (desktop.adStrips) {
-            std::string label =
-                name == "TestADInterstitial" ? "Interstitial ad" : "Native ad slot " + call.parameter;
-            if (name == "TestADShowNative") label += " (test)";
-            strips_.push_back({std::move(label), desktop.adStripSeconds});
+            const bool interstitial = name == "TestADInterstitial";
+            std::string label = interstitial ? "Interstitial ad" : "Native ad slot " + call.parameter;
+            std::string chinese = interstitial ? "插屏广告" : "原生广告位 " + call.parameter;
+            if (name == "TestADShowNative") {
+                label += " (test)";
+                chinese += " (测试)";
+            }
+            strips_.push_back({std::move(label), desktop.adStripSeconds, std::move(chinese), 0});
         }
     } else if (name == "ADShowQuit") {
         quitRequested_ = true;
     } else if (name == "YinSiZhengCe") {
         privacyOpen_ = true;
     } else if (name == "ADShowMoreExciting") {
-        toasts_.push_back({"More games", desktop.toastSeconds});
+        toasts_.push_back({"More games", desktop.toastSeconds, "更多游戏", 0});
     } else if (name == "CustomizeImg") {
         for (const auto& [number, path] : pictures_) {
             if (number != call.parameter) continue;
@@ -155,9 +159,16 @@ void DesktopNativeHost::Tick(float realSeconds) {
         }
     }
     for (auto* list : {&toasts_, &strips_}) {
-        for (Notice& n : *list) n.remaining -= realSeconds;
+        for (Notice& n : *list) {
+            n.remaining -= realSeconds;
+            n.shown += realSeconds;
+        }
         std::erase_if(*list, [](const Notice& n) { return n.remaining <= 0; });
     }
+}
+
+void DesktopNativeHost::DropShownToasts() {
+    std::erase_if(toasts_, [](const Notice& n) { return n.shown > 0; });
 }
 
 void DesktopNativeHost::CloseVideo() {

@@ -35,8 +35,10 @@ public:
         float length = 0;
     };
     struct Notice {
-        std::string text;
+        std::string text;  ///< as the game sent it, or the stand-in's English label
         float remaining = 0;
+        std::string chinese;  ///< the stand-in's own label in Chinese; empty for the game's texts
+        float shown = 0;      ///< seconds on screen so far
     };
 
     /// `content` serves the pictures that desktop.json names; it and `log` outlive the host.
@@ -55,6 +57,9 @@ public:
     void CloseVideo();
     /// The player closed the privacy page.
     void ClosePrivacy() { privacyOpen_ = false; }
+    /// The game moved on to another screen: toasts already shown go with the screen they were
+    /// about; one raised in this very frame stays for the new screen.
+    void DropShownToasts();
     /// An operation push of the SDK's back end ("Random props", "Lucky bag rain").
     void PushOperation(const std::string& type);
 

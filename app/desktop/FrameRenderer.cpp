@@ -27,9 +27,12 @@ FrameRenderer::FrameRenderer(Log& log, const std::filesystem::path& contentDir)
           [this](const std::shared_ptr<const Texture>& t) {
               return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(gl_.TextureFor(t)));
           },
-          gl_.solidTexture()) {
+          gl_.solidTexture(), UiSkin::Game()) {
     fonts_.Build(*ImGui::GetIO().Fonts);
     ImGui::GetIO().FontGlobalScale = 0.5f;  // ImGui's own widgets at 20 px of the 40 px bake
+    // Rounded corners in fewer segments: the skin's corners are small, and a software renderer
+    // pays for each triangle.
+    ImGui::GetStyle().CircleTessellationMaxError = 1.0f;
 }
 
 void FrameRenderer::Render(Engine& engine, int width, int height, float pixelScale,

@@ -5,7 +5,11 @@
 #include "app/desktop/FontLibrary.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
+#include "platform/input/GameButton.h"
+#include "platform/input/Joystick.h"
 #include "platform/render/RenderList.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UILayout.h"
@@ -177,11 +181,38 @@ std::vector<glm::vec2> FillShape(ImageFillMethod method, int origin, bool clockw
     return out;
 }
 
-UiDrawer::UiDrawer(FontLibrary& fonts, TextureFor textures, ImTextureID solid)
-    : fonts_(fonts), textures_(std::move(textures)), solid_(solid) {}
+ControlLook LookOf(Engine& engine, const GameObject& object) {
+    const GameObject* control = nullptr;
+    bool enabled = true;
+    const Transform* t = &object.transform();
+    for (int depth = 0; depth < 3 && t && !control; ++depth, t = t->parent()) {
+        const GameObject& at = t->gameObject();
+        if (const Button* b = at.GetComponent<Button>()) {
+            control = &at;
+            enabled = b->IsInteractable();
+        } else if (at.GetComponent<GameButton>()) {
+            control = &at;
+        }
+    }
+    if (!control) return ControlLook::Plain;
+    if (!enabled) return ControlLook::Disabled;
+    const EventSystem& events = EventSystem::Of(engine);
+    const auto within = [control](const GameObject* o) {
+        for (const Transform* p = o ? &o->transform() : nullptr; p; p = p->parent())
+            if (&p->gameObject() == control) return true;
+        return false;
+    };
+    if (events.pointerDown() && within(events.pressed())) return ControlLook::Pressed;
+    if (within(events.hovered())) return ControlLook::Hovered;
+    return ControlLook::Normal;
+}
+
+UiDrawer::UiDrawer(FontLibrary& fonts, TextureFor textures, ImTextureID solid, UiSkin skin)
+    : fonts_(fonts), textures_(std::move(textures)), solid_(solid), skin_(skin) {}
 
 void UiDrawer::Draw(Engine& engine, ImDrawList& list, int width, int height, const CameraView* camera) {
     counts_ = {};
+    screen_ = ImVec2(static_cast<float>(width), static_cast<float>(height));
     const float h = static_cast<float>(height);
     for (const UIDrawItem& item : UILayout::DrawList(engine)) {
         const float alpha = std::clamp(item.alpha, 0.0f, 1.0f);
@@ -211,9 +242,48 @@ void UiDrawer::Draw(Engine& engine, ImDrawList& list, int width, int height, con
         if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
             DrawImage(engine, list, *image, q, alpha);
         } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
-            DrawText(list, *text, q, pixelsPerUnit, alpha);
+            DrawText(engine, list, *text, q, pixelsPerUnit, alpha);
         }
     }
+}
+
+std::vector<std::string> UiDrawer::Overflowing(Engine& engine, int width, int height) const {
+    (void)width;
+    std::vector<std::string> out;
+    ImFont* font = fonts_.font();
+    if (!font) return {"no font to measure with"};
+    const float h = static_cast<float>(height);
+    for (const UIDrawItem& item : UILayout::DrawList(engine)) {
+        const auto* text = dynamic_cast<const Text*>(item.graphic);
+        if (!text || text->text.empty() || item.alpha <= 0.002f || text->color.a <= 0.002f) continue;
+        if (!item.canvas || !item.canvas->screenSpace() || text->fontSize <= 0) continue;
+        const auto corners = item.frame.Corners();
+        float x0 = corners[0].x, x1 = x0, y0 = h - corners[0].y, y1 = y0;
+        for (const auto& c : corners) {
+            x0 = std::min(x0, c.x);
+            x1 = std::max(x1, c.x);
+            y0 = std::min(y0, h - c.y);
+            y1 = std::max(y1, h - c.y);
+        }
+        const float px = static_cast<float>(text->fontSize) * glm::length(glm::vec3(item.frame.toWorld[1]));
+        const auto lines = LayoutText(*font, px, text->text, x1 - x0);
+        float widest = 0;
+        for (const TextLine& l : lines) widest = std::max(widest, l.width);
+        const float tall = px * static_cast<float>(lines.size());
+        // A pixel of slack: glyph advances are fractional.
+        if (widest > x1 - x0 + 1 || tall > y1 - y0 + 1) {
+            std::string path = text->gameObject().name;
+            for (const Transform* t = text->gameObject().transform().parent();
+                 t && t != &item.canvas->gameObject().transform(); t = t->parent())
+                path = t->gameObject().name + "/" + path;
+            out.push_back(path + ": \"" + text->text + "\" needs " +
+                          std::to_string(static_cast<int>(widest)) + " x " +
+                          std::to_string(static_cast<int>(tall)) + " px in " +
+                          std::to_string(static_cast<int>(x1 - x0)) + " x " +
+                          std::to_string(static_cast<int>(y1 - y0)));
+        }
+    }
+    return out;
 }
 
 void UiDrawer::DrawImage(Engine& engine, ImDrawList& list, const Image& image, const Quad& q, float alpha) {
@@ -245,6 +315,10 @@ void UiDrawer::DrawImage(Engine& engine, ImDrawList& list, const Image& image, c
     const ImU32 col = ToColor(image.color, alpha);
     // A fully transparent image (an invisible click catcher, often screen-sized) changes no pixel.
     if (((col >> IM_COL32_A_SHIFT) & 0xFF) == 0) return;
+    if (!textured && image.type != ImageType::Filled && DrawSkinned(engine, list, image, q, col)) {
+        ++counts_.images;
+        return;
+    }
     std::vector<glm::vec2> shape;
     if (image.type == ImageType::Filled)
         shape = FillShape(image.fillMethod, image.fillOrigin, image.fillClockwise, image.fillAmount());
@@ -283,10 +357,96 @@ void UiDrawer::DrawImage(Engine& engine, ImDrawList& list, const Image& image, c
     ++counts_.images;
 }
 
-void UiDrawer::DrawText(ImDrawList& list, const Text& text, const Quad& q, float pixelsPerUnit, float alpha) {
+bool UiDrawer::DrawSkinned(Engine& engine, ImDrawList& list, const Image& image, const Quad& q, ImU32 col) {
+    if (!skin_.rounded) return false;
+    // Upright rectangles only: a turned element keeps its exact quad.
+    if (std::abs(q[0].x - q[1].x) > 0.5f || std::abs(q[0].y - q[3].y) > 0.5f) return false;
+    ImVec2 lo(std::min(q[0].x, q[3].x), std::min(q[0].y, q[1].y));
+    ImVec2 hi(std::max(q[0].x, q[3].x), std::max(q[0].y, q[1].y));
+    const float w = hi.x - lo.x, h = hi.y - lo.y;
+    // Screen-wide backdrops and dimmers, thin bars and dots stay square.
+    if (std::min(w, h) < 6 || (w >= screen_.x * 0.98f && h >= screen_.y * 0.9f)) return false;
+
+    ImVec4 c = ImGui::ColorConvertU32ToFloat4(col);
+    const ControlLook look = skin_.controlStates ? LookOf(engine, image.gameObject()) : ControlLook::Plain;
+    const bool control = look != ControlLook::Plain;
+    float sink = 0;  // a pressed button sinks onto its lip
+    switch (look) {
+        case ControlLook::Hovered:
+            c = ImVec4(c.x + (1 - c.x) * 0.12f, c.y + (1 - c.y) * 0.12f, c.z + (1 - c.z) * 0.12f, c.w);
+            break;
+        case ControlLook::Pressed:
+            c = ImVec4(c.x * 0.82f, c.y * 0.82f, c.z * 0.82f, c.w);
+            sink = 3;
+            break;
+        case ControlLook::Disabled: {
+            // Grey and see-through: a control the player cannot use now.
+            const float grey = 0.30f * c.x + 0.59f * c.y + 0.11f * c.z;
+            const auto mix = [grey](float v) { return v * 0.25f + (grey * 0.8f + 0.1f) * 0.75f; };
+            c = ImVec4(mix(c.x), mix(c.y), mix(c.z), c.w * 0.6f);
+            break;
+        }
+        default:
+            break;
+    }
+    // The joystick's base and knob are discs, as a thumb expects; everything else a rounded box.
+    const GameObject& object = image.gameObject();
+    const Transform* parent = object.transform().parent();
+    const bool stick =
+        object.GetComponent<Joystick>() || (parent && parent->gameObject().GetComponent<Joystick>());
+    const float radius = stick ? 0.5f * std::min(w, h) : std::min(skin_.cornerRadius, 0.25f * std::min(w, h));
+    const bool solid = solid_ != nullptr;
+    if (solid) list.PushTextureID(solid_);
+    const auto rect = [&](ImVec2 a, ImVec2 b, ImVec4 colour, float r, ImDrawFlags flags = 0) {
+        colour.w = std::clamp(colour.w, 0.0f, 1.0f);
+        if (colour.w <= 0.002f) return;
+        list.AddRectFilled(a, b, ImGui::ColorConvertFloat4ToU32(colour), r, flags);
+    };
+    // Only solid things cast shadows; a tinted veil over the game would only smudge it. Software
+    // renderers pay for every blended pixel, so the shadow is drawn where it shows, not under the
+    // face: two soft bands along the bottom, where it falls.
+    if (skin_.shadows && c.w >= 0.5f) {
+        const float drop = control ? 5 - sink : 6;
+        // Soft by themselves: drawn without edge fringes, which halves their triangles.
+        const ImDrawListFlags flags = list.Flags;
+        list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        for (int k = 2; k >= 1; --k) {
+            const float grow = 2.5f * static_cast<float>(k);
+            const float top = std::max(lo.y, hi.y - 2 * (radius + grow)) + drop;
+            rect(ImVec2(lo.x - grow, top), ImVec2(hi.x + grow, hi.y + grow + drop),
+                 ImVec4(0, 0, 0, 0.1f * c.w), radius + grow, ImDrawFlags_RoundCornersBottom);
+        }
+        list.Flags = flags;
+    }
+    if (control && look != ControlLook::Disabled && c.w >= 0.5f) {
+        // The button's lip: its own colour, darker, showing below the face (only its bottom is seen).
+        rect(ImVec2(lo.x, std::max(lo.y, hi.y - 2 * radius) + 4), ImVec2(hi.x, hi.y + 4),
+             ImVec4(c.x * 0.62f, c.y * 0.62f, c.z * 0.62f, c.w), radius, ImDrawFlags_RoundCornersBottom);
+    }
+    lo.y += sink;
+    hi.y += sink;
+    rect(lo, hi, c, radius);
+    if (control && look != ControlLook::Disabled && h > 20) {
+        // A soft light across the top half.
+        const ImDrawListFlags flags = list.Flags;
+        list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        rect(ImVec2(lo.x + 2, lo.y + 2), ImVec2(hi.x - 2, lo.y + h * 0.42f), ImVec4(1, 1, 1, 0.09f * c.w),
+             std::max(radius - 2, 0.0f), ImDrawFlags_RoundCornersTop);
+        list.Flags = flags;
+    }
+    if (solid) list.PopTextureID();
+    return true;
+}
+
+void UiDrawer::DrawText(Engine& engine, ImDrawList& list, const Text& text, const Quad& q,
+                        float pixelsPerUnit, float alpha) {
     ImFont* font = fonts_.font();
     if (!font || text.text.empty() || text.fontSize <= 0 || !(pixelsPerUnit > 0)) return;
     fonts_.Require(text.text);  // even while invisible, so its glyphs are baked when it fades in
+    // A label goes with its button: faded while it cannot be used, down with the face when pressed.
+    const ControlLook look = skin_.controlStates ? LookOf(engine, text.gameObject()) : ControlLook::Plain;
+    if (look == ControlLook::Disabled) alpha *= 0.55f;
+    const float sink = look == ControlLook::Pressed && skin_.rounded ? 3.0f : 0.0f;
     const ImU32 col = ToColor(text.color, alpha);
     if (((col >> IM_COL32_A_SHIFT) & 0xFF) == 0) return;
     const float px = static_cast<float>(text.fontSize) * pixelsPerUnit;
@@ -302,7 +462,7 @@ void UiDrawer::DrawText(ImDrawList& list, const Text& text, const Quad& q, float
     const float totalH = lineH * static_cast<float>(lines.size());
     const int anchor = static_cast<int>(text.alignment);
     const int column = anchor % 3, row = anchor / 3;
-    float y = row == 0 ? lo.y : row == 1 ? (lo.y + hi.y - totalH) * 0.5f : hi.y - totalH;
+    float y = (row == 0 ? lo.y : row == 1 ? (lo.y + hi.y - totalH) * 0.5f : hi.y - totalH) + sink;
     for (const TextLine& l : lines) {
         const float x = column == 0 ? lo.x : column == 1 ? (lo.x + hi.x - l.width) * 0.5f : hi.x - l.width;
         if (l.end > l.begin)

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace vm {
 
 class Engine;
 class FontLibrary;
+class GameObject;
 struct CameraView;
 
 /// One line of a laid-out text: bytes [begin, end) of the string and its width in pixels.
@@ -39,6 +41,28 @@ std::vector<TextLine> LayoutText(const ImFont& font, float pixelSize, std::strin
 /// Empty when nothing shows.
 std::vector<glm::vec2> FillShape(ImageFillMethod method, int origin, bool clockwise, float amount);
 
+/// How flat-coloured elements are dressed. The plain skin draws every element as its rectangle;
+/// the game's skin rounds panels and buttons, gives them a soft shadow, and shows a button's hover,
+/// pressed and disabled states.
+struct UiSkin {
+    bool rounded = false;
+    /// Pixels at most; small elements get a smaller share of their shorter side.
+    float cornerRadius = 14;
+    bool shadows = false;
+    bool controlStates = false;
+
+    static UiSkin Game() {
+        return {.rounded = true, .cornerRadius = 14, .shadows = true, .controlStates = true};
+    }
+};
+
+/// The look a pressable element has this frame.
+enum class ControlLook { Plain, Normal, Hovered, Pressed, Disabled };
+
+/// The look of `object` as a control: Plain when neither it nor its parent or grandparent is a
+/// button (a Button or a GameButton), else that button's state under the engine's pointer.
+ControlLook LookOf(Engine& engine, const GameObject& object);
+
 class UiDrawer {
 public:
     /// The texture id of decoded pixels (the renderer uploads and caches them).
@@ -46,11 +70,15 @@ public:
 
     /// `solid`: the texture that flat-coloured fills are drawn with (a white texel at uv 0.5, 0.5);
     /// null draws them with the font atlas's white pixel.
-    UiDrawer(FontLibrary& fonts, TextureFor textures, ImTextureID solid = nullptr);
+    UiDrawer(FontLibrary& fonts, TextureFor textures, ImTextureID solid = nullptr, UiSkin skin = {});
 
     /// Draws every graphic of `engine`'s UI into `list` for a `width` x `height` pixel screen.
     /// World-space canvases are projected through `camera` (skipped without one).
     void Draw(Engine& engine, ImDrawList& list, int width, int height, const CameraView* camera);
+
+    /// Every shown text of a screen-space canvas on a `width` x `height` screen whose laid-out
+    /// lines do not fit inside its element: "path: what". Empty when all fit.
+    std::vector<std::string> Overflowing(Engine& engine, int width, int height) const;
 
     struct Counts {
         int images = 0;
@@ -64,11 +92,16 @@ private:
     /// upper-right, lower-right of its rectangle.
     using Quad = std::array<ImVec2, 4>;
     void DrawImage(Engine& engine, ImDrawList& list, const Image& image, const Quad& q, float alpha);
-    void DrawText(ImDrawList& list, const Text& text, const Quad& q, float pixelsPerUnit, float alpha);
+    /// A flat-coloured, upright element in the skin's dress; false when the skin leaves it plain.
+    bool DrawSkinned(Engine& engine, ImDrawList& list, const Image& image, const Quad& q, ImU32 col);
+    void DrawText(Engine& engine, ImDrawList& list, const Text& text, const Quad& q, float pixelsPerUnit,
+                  float alpha);
 
     FontLibrary& fonts_;
     TextureFor textures_;
     ImTextureID solid_;
+    UiSkin skin_;
+    ImVec2 screen_{0, 0};
     Counts counts_;
 };
 

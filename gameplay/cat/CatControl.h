@@ -4,6 +4,7 @@
 // CatJump, CatHud, CatTasks, CatContacts, CatRides, CatCosmetics and CatHooks.
 #pragma once
 
+#include "gameplay/cat/CatTaskLabels.h"
 #include "gameplay/cat/JumpTimer.h"
 #include "platform/core/Component.h"
 #include "platform/physics/ContactHandler.h"
@@ -240,7 +241,8 @@ private:
     void ShowSkateButton(int index, bool show) const;
     void SetJumpFill(float amount) const;
     void ShowCompletion(const char* chinese, const char* english) const;
-    void WriteLine(int line, const char* label, int counter, int target, bool singlePlayerOnly) const;
+    void WriteLine(int line, const cat_labels::TaskLabel& label, int counter, int target,
+                   bool singlePlayerOnly) const;
 
     // The counting rule and the actions (CatTasks.cpp).
     /// Counter + 1 up to the target; the done flag and the message the first time it is reached.

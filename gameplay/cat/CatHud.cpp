@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kBigFoodTarget = 19;  // the shop and the park have much more food lying about
 
+/// The label in the player's language: Chinese players keep the lines they know.
+std::string Label(const TaskLabel& label) { return AdShow::AdFanYi(label.chinese, label.english); }
+
 }  // namespace
 
 LevelHud* CatControl::Hud() const {
@@ -76,40 +79,40 @@ void CatControl::InitTaskHud() {
     const std::string& scene = engine().activeScene().name;
     if (scene == "Level1" || scene == "Level3") foodMax = kBigFoodTarget;
     if (scene == "Level1") {
-        SetMission(0, TaskLine(kCashRegisters, pokladnyCount, pokladnyCountMax));
-        SetMission(1, TaskLine(kMice, mysi, mysiMax));
-        SetMission(2, TaskLine(kBillboards, cedule, ceduleMax));
-        SetMission(3, TaskLine(kTrashCans, kose, koseMax));
-        SetMission(4, TaskLine(kPoles, tyce, tyceMax));
-        SetMission(5, TaskLine(kSecretFoodStart, secretFood, secretFoodMax));
+        SetMission(0, TaskLine(Label(kCashRegisters), pokladnyCount, pokladnyCountMax));
+        SetMission(1, TaskLine(Label(kMice), mysi, mysiMax));
+        SetMission(2, TaskLine(Label(kBillboards), cedule, ceduleMax));
+        SetMission(3, TaskLine(Label(kTrashCans), kose, koseMax));
+        SetMission(4, TaskLine(Label(kPoles), tyce, tyceMax));
+        SetMission(5, TaskLine(Label(kSecretFoodStart), secretFood, secretFoodMax));
     } else if (scene == "Level2") {
-        SetMission(0, TaskLine(kDispensers, Cooler, CoolerMax));
-        SetMission(1, TaskLine(kSpiders, pavouci, pavouciMax));
-        SetMission(2, TaskLine(kMonitors, monitor, monitorMax));
-        SetMission(3, TaskLine(kPrinters, kopirka, kopirkaMax));
-        SetMission(4, TaskLine(kChairs, armchair, armchairMax));
-        SetMission(5, TaskLine(kWarehouse, sklad, skladMax));
+        SetMission(0, TaskLine(Label(kDispensers), Cooler, CoolerMax));
+        SetMission(1, TaskLine(Label(kSpiders), pavouci, pavouciMax));
+        SetMission(2, TaskLine(Label(kMonitors), monitor, monitorMax));
+        SetMission(3, TaskLine(Label(kPrinters), kopirka, kopirkaMax));
+        SetMission(4, TaskLine(Label(kChairs), armchair, armchairMax));
+        SetMission(5, TaskLine(Label(kWarehouse), sklad, skladMax));
     } else if (scene == "Level3") {
-        SetMission(0, TaskLine(kSlideBalls, ballActual, ballMax));
-        SetMission(1, TaskLine(kBalloons, popActual, popMax));
-        SetMission(2, TaskLine(kRides, rideActual, rideMax));
-        SetMission(3, TaskLine(kFood, food, foodMax));
-        SetMission(4, TaskLine(kTrampolines, trampolineActual, trampolineMax));
-        SetMission(5, TaskLine(kPoolBalls, ballPoolActual, ballPoolMax));
+        SetMission(0, TaskLine(Label(kSlideBalls), ballActual, ballMax));
+        SetMission(1, TaskLine(Label(kBalloons), popActual, popMax));
+        SetMission(2, TaskLine(Label(kRides), rideActual, rideMax));
+        SetMission(3, TaskLine(Label(kFood), food, foodMax));
+        SetMission(4, TaskLine(Label(kTrampolines), trampolineActual, trampolineMax));
+        SetMission(5, TaskLine(Label(kPoolBalls), ballPoolActual, ballPoolMax));
     } else {
-        SetMission(0, TaskLine(kCarpets, koberce, koberceMax));
-        SetMission(1, TaskLine(kMice, mysi, mysiMax));
-        SetMission(2, TaskLine(kVasesStart, vases, maxVases));
-        SetMission(3, TaskLine(kFood, food, foodMax));
-        SetMission(4, TaskLine(kChairs, armchair, armchairMax));
+        SetMission(0, TaskLine(Label(kCarpets), koberce, koberceMax));
+        SetMission(1, TaskLine(Label(kMice), mysi, mysiMax));
+        SetMission(2, TaskLine(Label(kVasesStart), vases, maxVases));
+        SetMission(3, TaskLine(Label(kFood), food, foodMax));
+        SetMission(4, TaskLine(Label(kChairs), armchair, armchairMax));
     }
 }
 
-void CatControl::WriteLine(int line, const char* label, int counter, int target,
+void CatControl::WriteLine(int line, const TaskLabel& label, int counter, int target,
                            bool singlePlayerOnly) const {
     // In multiplayer the shared score board replaces these lines; the counters still run.
     if (singlePlayerOnly && !single()) return;
-    SetMission(line, TaskLine(label, counter, target));
+    SetMission(line, TaskLine(Label(label), counter, target));
 }
 
 void CatControl::ShowCompletion(const char* chinese, const char* english) const {

@@ -303,9 +303,13 @@ void CatControl::GameWin() {
     ShowUseButton(1, false);
     ShowUseButton(2, false);
     log().Debug("游戏胜利得分:" + std::to_string(skore));
-    BrawnManager::Instance().AddCoins(skore);
+    BrawnManager& progress = BrawnManager::Instance();
+    const int before = progress.Coins();
+    progress.AddCoins(skore);
     Play("A_idle");
-    UIManager::Of(engine()).ShowPanel<WinPanel>();
+    // What the wallet really gained, should the store ever hold back part of it.
+    if (WinPanel* win = UIManager::Of(engine()).ShowPanel<WinPanel>())
+        win->ShowResult(skore, progress.Coins() - before);
 }
 
 void CatControl::lidiZnova() { cooldownNaLidi = false; }

@@ -150,7 +150,21 @@ void Joystick::SetAxes(glm::vec2 axes) {
         thumbRest_ = knob->anchoredPosition;
         thumbRestKnown_ = true;
     }
-    knob->anchoredPosition = thumbRest_ + axes * Radius();
+    // The axes may leave the unit circle (keys give (1, 1) on a diagonal); the knob follows their
+    // direction but never leaves its base: it travels at most from the centre to where its own edge
+    // meets the base's edge.
+    glm::vec2 direction = axes;
+    if (const float length = glm::length(direction); length > 1) direction /= length;
+    knob->anchoredPosition = thumbRest_ + direction * KnobTravel(*knob);
+}
+
+float Joystick::KnobTravel(const RectTransform& knob) const {
+    const float r = Radius();
+    const UIRect base = UILayout::FrameOf(gameObject()).rect;
+    const UIRect own = UILayout::FrameOf(knob.gameObject()).rect;
+    const float room = 0.5f * (std::min(base.width, base.height) - std::max(own.width, own.height));
+    if (!(room > 0)) return 0;
+    return std::min(r, room);
 }
 
 void Joystick::CallLink(const char* op) {

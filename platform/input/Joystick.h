@@ -29,7 +29,8 @@ public:
     static constexpr const char* kTouchDownOperation = "pohyb";
     static constexpr const char* kTouchUpOperation = "pohyb2";
 
-    /// The knob: a child element moved by the axes times the radius from where it rests.
+    /// The knob: a child element moved from where it rests along the axes, at most the radius and
+    /// never past the base's edge.
     Ref<RectTransform> thumb;
     /// Canvas units from the centre to full deflection; 0: half the element's smaller side.
     float radius = 0;
@@ -74,6 +75,8 @@ private:
     void SetFromScreen(glm::vec2 screen);
     void SetAxes(glm::vec2 axes);
     float Radius() const;
+    /// Canvas units the knob's centre may move from its rest without leaving the base.
+    float KnobTravel(const RectTransform& knob) const;
     bool Shown() const;
     void CallLink(const char* op);
 

@@ -8,9 +8,12 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Weak.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "shell/levelend/LevelEndFlow.h"
 #include "shell/progress/BrawnManager.h"
 #include "shell/sound/BKMusic.h"
+#include "shell/ui/MsgPanel.h"
+#include "shell/ui/UIManager.h"
 
 #include <string>
 #include <utility>
@@ -20,7 +23,9 @@ namespace vm {
 void WinPanel::Describe(TypeBuilder<WinPanel>& t) {
     t.field("restartBtn", &WinPanel::restartBtn)
         .field("homeBtn", &WinPanel::homeBtn)
-        .field("nextBtn", &WinPanel::nextBtn);
+        .field("nextBtn", &WinPanel::nextBtn)
+        .field("score", &WinPanel::score)
+        .field("coins", &WinPanel::coins);
     t.op("Next", &WinPanel::Next).op("Restart", &WinPanel::Restart).op("GoHome", &WinPanel::GoHome);
 }
 
@@ -34,6 +39,9 @@ void WinPanel::Init() {
 }
 
 void WinPanel::ShowPanel() {
+    // A completion message still open would frame the win board with its own edges.
+    UIManager& panels = UIManager::Of(engine());
+    if (panels.Find(MsgPanel::kTypeName)) panels.HidePanel<MsgPanel>();
     BasePanel::ShowPanel();
     if (BKMusic* music = BKMusic::Instance()) music->PlaySound("Sounds/Win");
     BrawnManager& progress = BrawnManager::Instance();
@@ -42,6 +50,17 @@ void WinPanel::ShowPanel() {
     log().Debug("Level:" + std::to_string(progress.Levels()));
     ClientIdeSystem::Control(ClientIde::ReqOperate, kOperateIndex);
     AdShow::AdWin();
+}
+
+void WinPanel::ShowResult(int runScore, int coinsPaid) {
+    if (score)
+        score->text = AdShow::AdFanYi("得分: ", "Score: ") + std::to_string(runScore);
+    else
+        log().Warning("WinPanel: no score label, the run's score is not shown");
+    if (coins)
+        coins->text = "+" + std::to_string(coinsPaid);
+    else
+        log().Warning("WinPanel: no coins label, the coins paid are not shown");
 }
 
 void WinPanel::HidePanel(std::function<void()> cellBack) {

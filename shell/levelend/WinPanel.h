@@ -7,6 +7,7 @@
 namespace vm {
 
 class Button;
+class Text;
 
 class WinPanel : public BasePanel {
     VM_COMPONENT(WinPanel, BasePanel)
@@ -20,6 +21,13 @@ public:
     Ref<Button> restartBtn;
     Ref<Button> homeBtn;
     Ref<Button> nextBtn;
+    /// The run's score and the coins it paid, filled in by ShowResult.
+    Ref<Text> score;
+    Ref<Text> coins;
+
+    /// Shows what the run earned: its score and the coins credited for it, in the player's
+    /// language.
+    void ShowResult(int runScore, int coinsPaid);
 
     /// Costs a brawn; starts the highest unlocked level (level 1 once all are unlocked).
     void Next();
@@ -28,7 +36,8 @@ public:
     void GoHome();
 
     void Init() override;
-    /// Fade-in, the win sound; winning the highest unlocked level unlocks the next one.
+    /// Fade-in, the win sound; winning the highest unlocked level unlocks the next one. The last
+    /// task message goes: the win takes its place.
     void ShowPanel() override;
     void HidePanel(std::function<void()> cellBack) override;
 };

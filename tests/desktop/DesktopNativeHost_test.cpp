@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #ifndef VELMORA_SOURCE_DIR
 #define VELMORA_SOURCE_DIR "."
@@ -109,6 +110,18 @@ TEST_F(DesktopNativeHostTest, ToastsAndAdStripsShowForTheirTime) {
     EXPECT_TRUE(Posted().empty());  // a phone answers none of these
 }
 
+TEST_F(DesktopNativeHostTest, AToastShownOnAnEarlierScreenGoesWithIt) {
+    host.Call("ADShowAlert", "old");
+    host.Tick(0.1f);                  // on screen for a frame
+    host.Call("ADShowAlert", "new");  // raised as the next screen opens
+    host.DropShownToasts();
+    ASSERT_EQ(host.toasts().size(), 1u);
+    EXPECT_EQ(host.toasts()[0].text, "new");
+    host.Tick(0.1f);
+    host.DropShownToasts();
+    EXPECT_TRUE(host.toasts().empty());
+}
+
 TEST_F(DesktopNativeHostTest, AdStripsCanBeTurnedOff) {
     ASSERT_TRUE(host.LoadConfig(R"({"desktop": {"adStrips": false}})"));
     host.Call("ADShowNative", "106");
@@ -125,13 +138,23 @@ TEST_F(DesktopNativeHostTest, AnswersWhatAPhoneAnswersAtOnceFromItsConfiguration
     ASSERT_EQ(posted.size(), 4u);
     EXPECT_EQ(posted[0].method, "callChannel");
     EXPECT_NE(posted[0].argument.find("\"channelName\":\"desktop\""), std::string::npos);
+    // The privacy gate shows a rating badge for AGE 1 to 4 only (8+, 12+, 16+, 18+), so the
+    // desktop's record names the rating by that number, not by the age it stands for.
+    const auto channel = nlohmann::json::parse(posted[0].argument);
+    ASSERT_TRUE(channel.contains("AGE"));
+    EXPECT_GE(channel["AGE"].get<int>(), 1);
+    EXPECT_LE(channel["AGE"].get<int>(), 4);
     EXPECT_EQ(posted[1].method, "callYSVal");
     EXPECT_EQ(posted[1].argument, host.privacyText());
     EXPECT_EQ(posted[2].method, "callImgArr");
     ASSERT_EQ(posted[2].argument.rfind("2_TVK_", 0), 0u);
     const auto png = DecodeBase64(posted[2].argument.substr(6));
     ASSERT_TRUE(png);
-    EXPECT_EQ(Picture::FromEncodedImage(*png, "p")->texture->width, 96);
+    // The loading picture fills a 1280 x 720 window without being stretched.
+    const auto loading = Picture::FromEncodedImage(*png, "p");
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->texture->width, 1280);
+    EXPECT_EQ(loading->texture->height, 720);
     EXPECT_EQ(posted[3].argument, "7_TVK_");
 }
 

@@ -4,6 +4,8 @@
 
 #include "app/desktop/FontLibrary.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
 #include "tests/desktop/ImGuiFonts.h"
 #include "tests/platform/ui/UIScene.h"
 
@@ -11,6 +13,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <tuple>
 
 namespace vm {
 namespace {
@@ -211,6 +215,152 @@ TEST_F(UiDrawerTest, DrawsEachShownGraphicWithItsColourAndAlphaInScreenPlace) {
         if (v.pos.y >= 440 && v.pos.y <= 500 && v.pos.x < 400) ++glyphVertices;
     EXPECT_GE(glyphVertices, 4 * 5);  // five glyphs with a quad each; the space has none
     ImGui::EndFrame();
+}
+
+/// A 200 x 100 button at 100..300 x 100..200 (y up) with a label, and a plain panel beside it.
+struct SkinScene {
+    Engine engine;
+    GameObject* canvas;
+    GameObject* button;
+    GameObject* label;
+    GameObject* panel;
+
+    SkinScene() {
+        test::SetScreen(engine, 1000, 500);
+        canvas = &test::MakeCanvas(engine);
+        button = &test::MakeImage(*canvas, "Play", test::Box(100, 100, 200, 100));
+        button->GetComponent<Image>()->color = {0.3f, 0.7f, 0.3f, 1};
+        button->AddComponent<Button>();
+        label = &test::MakeElement(*button, "Label", test::Box(0, 0, 200, 100)).gameObject();
+        label->AddComponent<Text>()->text = "Play";
+        panel = &test::MakeImage(*canvas, "Board", test::Box(500, 100, 300, 300));
+    }
+};
+
+TEST(UiDrawerLook, ButtonsShowWhatThePointerDoesAndWhetherTheyCanBeUsed) {
+    struct Case {
+        const char* what;
+        std::function<void(SkinScene&)> act;
+        ControlLook button, label, panel;
+    };
+    const Case cases[] = {
+        {"untouched", [](SkinScene&) {}, ControlLook::Normal, ControlLook::Normal, ControlLook::Plain},
+        {"pointer over it",
+         [](SkinScene& s) {
+             EventSystem::Of(s.engine).PointerMove({200, 150});
+         },
+         ControlLook::Hovered, ControlLook::Hovered, ControlLook::Plain},
+        {"pressed",
+         [](SkinScene& s) {
+             EventSystem::Of(s.engine).PointerDown({200, 150});
+         },
+         ControlLook::Pressed, ControlLook::Pressed, ControlLook::Plain},
+        {"pressed, then released",
+         [](SkinScene& s) {
+             EventSystem::Of(s.engine).PointerDown({200, 150});
+             EventSystem::Of(s.engine).PointerUp({200, 150});
+         },
+         ControlLook::Hovered, ControlLook::Hovered, ControlLook::Plain},
+        {"not interactable", [](SkinScene& s) { s.button->GetComponent<Button>()->interactable = false; },
+         ControlLook::Disabled, ControlLook::Disabled, ControlLook::Plain},
+        {"pointer over the panel",
+         [](SkinScene& s) {
+             EventSystem::Of(s.engine).PointerMove({600, 200});
+         },
+         ControlLook::Normal, ControlLook::Normal, ControlLook::Plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkinScene s;
+        c.act(s);
+        EXPECT_EQ(LookOf(s.engine, *s.button), c.button);
+        EXPECT_EQ(LookOf(s.engine, *s.label), c.label);
+        EXPECT_EQ(LookOf(s.engine, *s.panel), c.panel);
+    }
+}
+
+/// The brightest fully opaque colour among `list`'s vertices inside x0..x1, and the highest alpha.
+std::pair<float, float> Brightest(const ImDrawList& list, float x0, float x1) {
+    float bright = -1, alpha = 0;
+    for (const ImDrawVert& v : list.VtxBuffer) {
+        if (v.pos.x < x0 || v.pos.x > x1) continue;
+        const ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
+        alpha = std::max(alpha, c.w);
+        if (c.w > 0.99f) bright = std::max(bright, c.x + c.y + c.z);
+    }
+    return {bright, alpha};
+}
+
+TEST_F(UiDrawerTest, TheGameSkinRoundsShadowsAndShadesButtonsByTheirState) {
+    const auto draw = [this](const std::function<void(SkinScene&)>& act) {
+        SkinScene s;
+        act(s);
+        ImGui::NewFrame();
+        ImDrawList& list = *ImGui::GetBackgroundDrawList();
+        UiDrawer drawer(
+            *fonts, [](const std::shared_ptr<const Texture>&) { return ImTextureID(nullptr); }, nullptr,
+            UiSkin::Game());
+        drawer.Draw(s.engine, list, 1000, 500, nullptr);
+        std::vector<ImDrawVert> vertices(list.VtxBuffer.begin(), list.VtxBuffer.end());
+        const auto button = Brightest(list, 90, 310);
+        ImGui::EndFrame();
+        return std::make_tuple(vertices, button.first, button.second);
+    };
+    const auto [plain, normal, normalAlpha] = draw([](SkinScene&) {});
+    const auto [hv, hovered, hoveredAlpha] = draw([](SkinScene& s) {
+        EventSystem::Of(s.engine).PointerMove({200, 150});
+    });
+    const auto [pv, pressed, pressedAlpha] = draw([](SkinScene& s) {
+        EventSystem::Of(s.engine).PointerDown({200, 150});
+    });
+    const auto [dv, disabled, disabledAlpha] =
+        draw([](SkinScene& s) { s.button->GetComponent<Button>()->interactable = false; });
+    EXPECT_GT(hovered, normal);
+    EXPECT_LT(pressed, normal);
+    EXPECT_FLOAT_EQ(normalAlpha, 1.0f);
+    EXPECT_LT(disabledAlpha, 0.7f) << "a disabled button shows the game through it";
+    EXPECT_LT(disabled, 0) << "and has no solid part";
+
+    // Rounded: nothing is drawn at the button's or the board's corners; the shadow falls below.
+    bool shadowBelow = false;
+    for (const ImDrawVert& v : plain) {
+        for (const ImVec2 corner : {ImVec2(100, 300), ImVec2(300, 300), ImVec2(500, 100), ImVec2(800, 100)})
+            EXPECT_GT(std::hypot(v.pos.x - corner.x, v.pos.y - corner.y), 2.0f);
+        const ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
+        if (c.x == 0 && c.y == 0 && c.z == 0 && c.w > 0 && v.pos.y > 400) shadowBelow = true;
+    }
+    EXPECT_TRUE(shadowBelow);
+}
+
+TEST_F(UiDrawerTest, TextsThatDoNotFitTheirElementsAreNamed) {
+    struct Case {
+        const char* what;
+        float w, h;
+        int fontSize;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"one line in a roomy box", 600, 60, 30, true},
+        {"wrapped onto lines the box has room for", 150, 200, 30, true},
+        {"wrapped onto more lines than the box holds", 150, 40, 30, false},
+        {"a line taller than its box", 600, 20, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        test::SetScreen(engine, 1000, 500);
+        GameObject& canvas = test::MakeCanvas(engine);
+        Text* label =
+            test::MakeElement(canvas, "Label", test::Box(10, 10, c.w, c.h)).gameObject().AddComponent<Text>();
+        label->text = "Knock down billboards";
+        label->fontSize = c.fontSize;
+        UiDrawer drawer(*fonts, [](const std::shared_ptr<const Texture>&) { return ImTextureID(nullptr); });
+        const auto over = drawer.Overflowing(engine, 1000, 500);
+        EXPECT_EQ(over.empty(), c.fits);
+        if (!over.empty()) {
+            EXPECT_NE(over[0].find("Label"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(UiDrawerTest, GlyphsTheFontLacksAreAskedForOnce) {

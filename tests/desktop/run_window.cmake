@@ -1,5 +1,6 @@
 # Plays in the real window under a virtual display: a driver script that screenshots and checks
-# the privacy gate, the menu and Level1, then two seconds of free play with the desktop SDK
+# the privacy gate, the menu, Level1, the win panel and a locked tile, one that checks the desktop
+# SDK stand-in's badge, toast and strip, then two seconds of free play with the desktop SDK
 # stand-in that end in a screenshot. Each run is bounded by `timeout`, so a hung window fails.
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
@@ -10,13 +11,21 @@ execute_process(COMMAND timeout 150 ${XVFB_RUN} ${display} ${VELMORA} --script $
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the window script ${SCRIPT} failed (${rc})")
 endif()
+# The desktop SDK stand-in's own screens, answered as the played game answers them.
+get_filename_component(here ${SCRIPT} DIRECTORY)
+execute_process(COMMAND timeout 150 ${XVFB_RUN} ${display} ${VELMORA} --script ${here}/window_sdk.vscn
+                        --native desktop --data-dir ${DATA}/sdk --content ${CONTENT} --language en --seed 1 --fast
+                WORKING_DIRECTORY ${DATA} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the window script ${here}/window_sdk.vscn failed (${rc})")
+endif()
 execute_process(COMMAND timeout 90 ${XVFB_RUN} ${display} ${VELMORA} --data-dir ${DATA}/play
                         --content ${CONTENT} --language zh_CN --screenshot ${DATA}/play.png --after 2 --fps
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "playing in the window failed (${rc})")
 endif()
-foreach(shot gate menu level1 play)
+foreach(shot gate menu level1 win locked health toast play)
   set(file ${DATA}/${shot}.png)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "no screenshot ${file}")

@@ -138,9 +138,10 @@ TEST(LevelVerbs, HudReadsTheTaskLines) {
     Driven d;
     EXPECT_NE(d.Fails("hud").find("no GamePanel"), std::string::npos);
     d.Level("Level4");
-    d.Run({"hud", "expect hud 0 抓破地毯:  0 / 3", "expect hud 5 "});
-    EXPECT_NE(d.out.str().find("hud 2 \"破坏花瓶:  0 / 6\""), std::string::npos) << d.out.str();
-    EXPECT_NE(d.Fails("expect hud 0 抓破地毯:  1 / 3").find("shows \"抓破地毯:  0 / 3\""), std::string::npos);
+    d.Run({"hud", "expect hud 0 Scratch carpets:  0 / 3", "expect hud 5 "});
+    EXPECT_NE(d.out.str().find("hud 2 \"Break vases:  0 / 6\""), std::string::npos) << d.out.str();
+    EXPECT_NE(d.Fails("expect hud 0 Scratch carpets:  1 / 3").find("shows \"Scratch carpets:  0 / 3\""),
+              std::string::npos);
     EXPECT_NE(d.Fails("expect hud 6 x").find("0 to 5"), std::string::npos);
 }
 

@@ -29,12 +29,12 @@ TEST(CatControl, TriggerRulesMatchTheirTagNameOrPrefixInTheirMode) {
          [](CatLevel& l, GameObject& o) {
              EXPECT_EQ(l.cat->mysi, 1);
              EXPECT_FALSE(o.activeSelf());
-             EXPECT_EQ(l.line(1), "抓到老鼠:  1 / 3");
+             EXPECT_EQ(l.line(1), "Catch mice:  1 / 3");
          }},
         {"a mouse counts in multiplayer, its line stays", "Level5", 2, "GIANT_rat", "Untagged",
          [](CatLevel& l, GameObject&) {
              EXPECT_EQ(l.cat->mysi, 1);
-             EXPECT_EQ(l.line(1), "抓到老鼠:  0 / 3");
+             EXPECT_EQ(l.line(1), "Catch mice:  0 / 3");
          }},
         {"a prefix only matches at the start", "Level5", 1, "bigGIANT", "Untagged",
          [](CatLevel& l, GameObject& o) {
@@ -93,19 +93,19 @@ TEST(CatControl, TriggerRulesMatchTheirTagNameOrPrefixInTheirMode) {
          [](CatLevel& l, GameObject& o) {
              EXPECT_EQ(l.cat->food, 1);
              EXPECT_EQ(o.tag, "Untagged");
-             EXPECT_EQ(l.line(3), "糟蹋食物:  1 / 19");
+             EXPECT_EQ(l.line(3), "Spoil food:  1 / 19");
          }},
         {"food counts in multiplayer, its line stays", "Level5", 2, "Bread", "meal",
          [](CatLevel& l, GameObject&) {
              EXPECT_EQ(l.cat->food, 1);
-             EXPECT_EQ(l.line(3), "糟蹋食物:  0 / 7");
+             EXPECT_EQ(l.line(3), "Spoil food:  0 / 7");
          }},
         {"mysterious food is taken away", "Level1", 1, "Drumstick", "chicken",
          [](CatLevel& l, GameObject& o) {
              EXPECT_EQ(l.cat->secretFood, 1);
              EXPECT_EQ(o.tag, "Untagged");
              EXPECT_FALSE(o.activeSelf());
-             EXPECT_EQ(l.line(5), "获得神秘食物:  1 / 8");
+             EXPECT_EQ(l.line(5), "Mystery food found:  1 / 8");
          }},
         {"a squeaky toy scores 7 to 19", "Level1", 2, "Pisk2", "Untagged",
          [](CatLevel& l, GameObject&) {
@@ -117,7 +117,7 @@ TEST(CatControl, TriggerRulesMatchTheirTagNameOrPrefixInTheirMode) {
              EXPECT_EQ(l.cat->popActual, 1);
              EXPECT_GE(l.cat->skore, 10);
              EXPECT_LE(l.cat->skore, 34);
-             EXPECT_EQ(l.line(1), "戳爆气球:  1 / 15");
+             EXPECT_EQ(l.line(1), "Pop balloons:  1 / 15");
          }},
         {"a balloon string neither counts nor scores", "Level3", 1, "String", "Balonek",
          [](CatLevel& l, GameObject&) {
@@ -128,7 +128,7 @@ TEST(CatControl, TriggerRulesMatchTheirTagNameOrPrefixInTheirMode) {
          [](CatLevel& l, GameObject& o) {
              EXPECT_EQ(l.cat->rideActual, 1);
              EXPECT_EQ(o.tag, "Untagged");
-             EXPECT_EQ(l.line(2), "乘坐旋转木马:  1 / 3");
+             EXPECT_EQ(l.line(2), "Ride the carousel:  1 / 3");
          }},
         {"the carousel ring scores 2 to 14", "Level3", 1, "kolotoc_karusol", "Untagged",
          [](CatLevel& l, GameObject&) {
@@ -139,7 +139,7 @@ TEST(CatControl, TriggerRulesMatchTheirTagNameOrPrefixInTheirMode) {
          [](CatLevel& l, GameObject& o) {
              EXPECT_EQ(l.cat->trampolineActual, 1);
              EXPECT_EQ(o.name, "Tramp");
-             EXPECT_EQ(l.line(4), "跳蹦床:  1 / 3");
+             EXPECT_EQ(l.line(4), "Bounce on trampolines:  1 / 3");
          }},
         {"another trampoline does not count", "Level3", 1, "Trampoline", "Trampolina",
          [](CatLevel& l, GameObject& o) {
@@ -321,9 +321,9 @@ TEST(CatControl, TrashCansAndPolesCountUntilDoneAndThenKeepTheirTag) {
         const char* message;
     };
     const Case cases[] = {
-        {"trashCan", &CatControl::kose, 3, "敲垃圾桶:  6 / 6",
+        {"trashCan", &CatControl::kose, 3, "Knock over trash cans:  6 / 6",
          "Completed the task of knocking on the trash can"},
-        {"tyce", &CatControl::tyce, 4, "敲前台标杆:  5 / 5",
+        {"tyce", &CatControl::tyce, 4, "Knock over desk poles:  5 / 5",
          "Completed the task of knocking on the front desk benchmark"},
     };
     for (const Case& c : cases) {

@@ -23,14 +23,14 @@ TEST(CatControl, ASpiderKilledByTheCatsHitsCountsOnce) {
         level.Enter(spider);
         ++hits;
         if (spider.name == "araneae_tenebrae") {
-            EXPECT_EQ(level.line(1), "消灭蜘蛛:  0 / 8");
+            EXPECT_EQ(level.line(1), "Squash spiders:  0 / 8");
         }
     }
     EXPECT_GE(hits, 3);
     EXPECT_LE(hits, 5);
     EXPECT_EQ(spider.name, "deadSpider");
     EXPECT_EQ(level.cat->pavouci, 1);
-    EXPECT_EQ(level.line(1), "消灭蜘蛛:  1 / 8");
+    EXPECT_EQ(level.line(1), "Squash spiders:  1 / 8");
     level.Enter(spider);  // a dead spider is no longer one by name
     EXPECT_EQ(level.cat->pavouci, 1);
 }

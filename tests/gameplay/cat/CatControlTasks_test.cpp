@@ -3,7 +3,9 @@
 #include "gameplay/cat/CatControl.h"
 
 #include "shell/levelend/WinPanel.h"
+#include "platform/ui/Text.h"
 #include "shell/progress/BrawnManager.h"
+#include "shell/ui/BasePanel.h"
 #include "tests/gameplay/cat/CatLevel.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +25,17 @@ TEST(CatControl, EachLevelOpensWithItsOwnTaskLines) {
     };
     const Case cases[] = {
         {"Level1",
-         {"打开收银机:  0 / 5", "抓到老鼠:  0 / 3", "敲广告牌:  0 / 5", "敲垃圾桶:  0 / 6",
-          "敲前台标杆:  0 / 5", "寻找神秘食物:  0 / 8"}},
+         {"Open cash registers:  0 / 5", "Catch mice:  0 / 3", "Knock down billboards:  0 / 5",
+          "Knock over trash cans:  0 / 6", "Knock over desk poles:  0 / 5", "Find the mystery food:  0 / 8"}},
         {"Level2",
-         {"打开饮水机:  0 / 5", "消灭蜘蛛:  0 / 8", "销毁显示器:  0 / 10", "销毁打印机:  0 / 3",
-          "抓坏沙发椅子:  0 / 4", "燃烧仓库:  0 / 2"}},
+         {"Open water dispensers:  0 / 5", "Squash spiders:  0 / 8", "Smash monitors:  0 / 10",
+          "Smash printers:  0 / 3", "Scratch sofas and chairs:  0 / 4", "Set the warehouse on fire:  0 / 2"}},
         {"Level3",
-         {"从滑梯上推球:  0 / 4", "戳爆气球:  0 / 15", "乘坐旋转木马:  0 / 3", "糟蹋食物:  0 / 19",
-          "跳蹦床:  0 / 3", "把球推入水池:  0 / 6"}},
+         {"Push balls down the slide:  0 / 4", "Pop balloons:  0 / 15", "Ride the carousel:  0 / 3",
+          "Spoil food:  0 / 19", "Bounce on trampolines:  0 / 3", "Push balls into the pool:  0 / 6"}},
         {"Level5",
-         {"抓破地毯:  0 / 3", "抓到老鼠:  0 / 3", "破坏花瓶:  0 / 6", "糟蹋食物:  0 / 7",
-          "抓坏沙发椅子:  0 / 4", ""}},
+         {"Scratch carpets:  0 / 3", "Catch mice:  0 / 3", "Break vases:  0 / 6", "Spoil food:  0 / 7",
+          "Scratch sofas and chairs:  0 / 4", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -45,11 +47,20 @@ TEST(CatControl, EachLevelOpensWithItsOwnTaskLines) {
     }
 }
 
+TEST(CatControl, ChinesePlayersKeepTheChineseTaskLines) {
+    CatLevel level("Level1", 1, 20, "zh_CN");
+    level.Begin();
+    EXPECT_EQ(level.line(0), "打开收银机:  0 / 5");
+    EXPECT_EQ(level.line(5), "寻找神秘食物:  0 / 8");
+    level.cat->cedulee();
+    EXPECT_EQ(level.line(2), "敲广告牌:  1 / 5");
+}
+
 TEST(CatControl, TheCountingRuleStopsAtTheTargetAndShowsTheMessageOnce) {
     CatLevel level("Level5");
     level.Begin();
     for (int i = 0; i < 5; ++i) level.cat->pridatVazy();
-    EXPECT_EQ(level.line(2), "摧毁花瓶:  5 / 6");
+    EXPECT_EQ(level.line(2), "Vases smashed:  5 / 6");
     EXPECT_FALSE(level.cat->vaseDone);
     level.cat->pridatVazy();
     EXPECT_TRUE(level.cat->vaseDone);
@@ -57,7 +68,7 @@ TEST(CatControl, TheCountingRuleStopsAtTheTargetAndShowsTheMessageOnce) {
     level.ClearMessage();
     level.cat->pridatVazy();
     EXPECT_EQ(level.cat->vases, 6);
-    EXPECT_EQ(level.line(2), "摧毁花瓶:  6 / 6");
+    EXPECT_EQ(level.line(2), "Vases smashed:  6 / 6");
     EXPECT_EQ(level.message(), "") << "the message came again";
 }
 
@@ -68,7 +79,7 @@ TEST(CatControl, MiceBeyondTheTargetKeepCounting) {
     EXPECT_EQ(level.message(), "The mouse catching task has been completed");
     level.ClearMessage();
     level.Enter(level.Prop("GIANT3"));
-    EXPECT_EQ(level.line(1), "抓到老鼠:  4 / 3");
+    EXPECT_EQ(level.line(1), "Catch mice:  4 / 3");
     EXPECT_EQ(level.message(), "");
 }
 
@@ -81,9 +92,9 @@ TEST(CatControl, InMultiplayerOnlyTheSharedLinesMove) {
     level.cat->skrabani();
     level.Run(5.1f);
     EXPECT_EQ(level.cat->armchair, 1);
-    EXPECT_EQ(level.line(4), "抓坏沙发椅子:  0 / 4") << "a single-player line moved";
-    EXPECT_EQ(level.line(2), "销毁显示器:  1 / 10");
-    EXPECT_EQ(level.line(5), "燃烧仓库:  1 / 2");
+    EXPECT_EQ(level.line(4), "Scratch sofas and chairs:  0 / 4") << "a single-player line moved";
+    EXPECT_EQ(level.line(2), "Smash monitors:  1 / 10");
+    EXPECT_EQ(level.line(5), "Set the warehouse on fire:  1 / 2");
 }
 
 TEST(CatControl, FoodIsNoTaskInTheOfficeAndOverwritesTheShopsFourthLine) {
@@ -92,12 +103,12 @@ TEST(CatControl, FoodIsNoTaskInTheOfficeAndOverwritesTheShopsFourthLine) {
         office.Begin();
         office.cat->Food();
         EXPECT_EQ(office.cat->food, 0);
-        EXPECT_EQ(office.line(3), "销毁打印机:  0 / 3");
+        EXPECT_EQ(office.line(3), "Smash printers:  0 / 3");
     }
     CatLevel shop("Level1");
     shop.Begin();
     shop.cat->Food();
-    EXPECT_EQ(shop.line(3), "糟蹋食物:  1 / 19");
+    EXPECT_EQ(shop.line(3), "Spoil food:  1 / 19");
     for (int i = 0; i < 30; ++i) shop.cat->Food();
     EXPECT_TRUE(shop.cat->foodDone);
     EXPECT_FALSE(shop.cat->konec) << "food is no part of the shop's win";
@@ -115,7 +126,7 @@ TEST(CatControl, BalloonsScoreEachTimeAndStopCountingAtFifteen) {
     EXPECT_EQ(level.message(), "The balloon popping task has been completed");
     level.Enter(level.Prop("Balonek", "Balonek"));
     EXPECT_EQ(level.cat->popActual, 15);
-    EXPECT_EQ(level.line(1), "戳爆气球:  15 / 15");
+    EXPECT_EQ(level.line(1), "Pop balloons:  15 / 15");
     EXPECT_GE(level.cat->skore, 16 * 10);
     EXPECT_LE(level.cat->skore, 16 * 34);
 }
@@ -138,7 +149,7 @@ TEST(CatControl, AScratchTakesFiveSecondsAndCountsTheObjectOnce) {
     level.Run(0.3f);
     EXPECT_EQ(level.cat->koberce, 1);
     EXPECT_FALSE(level.cat->koberec);
-    EXPECT_EQ(level.line(0), "抓破地毯:  1 / 3");
+    EXPECT_EQ(level.line(0), "Scratch carpets:  1 / 3");
     EXPECT_EQ(level.state(), "A_idle");
     EXPECT_TRUE(level.cameras[0]->activeSelf());
     EXPECT_FALSE(level.cameras[1]->activeSelf());
@@ -157,7 +168,7 @@ TEST(CatControl, ThePrintersScratchCountsInTheOffice) {
     level.Run(5.1f);
     EXPECT_EQ(level.cat->kopirka, 1);
     EXPECT_FALSE(level.cat->kopirkaTrigger);
-    EXPECT_EQ(level.line(3), "销毁打印机:  1 / 3");
+    EXPECT_EQ(level.line(3), "Smash printers:  1 / 3");
 }
 
 TEST(CatControl, TheTakeButtonOpensTheDispenserInTheOfficeAndTheRegisterElsewhere) {
@@ -170,8 +181,8 @@ TEST(CatControl, TheTakeButtonOpensTheDispenserInTheOfficeAndTheRegisterElsewher
         const char* counted;
     };
     const Case cases[] = {
-        {"Level2", "mesh_cooler_01", "Untagged", &CatControl::Cooler, 0, "打开饮水机:  1 / 5"},
-        {"Level1", "Register", "Pokladna", &CatControl::pokladnyCount, 0, "打开收银机:  1 / 5"},
+        {"Level2", "mesh_cooler_01", "Untagged", &CatControl::Cooler, 0, "Open water dispensers:  1 / 5"},
+        {"Level1", "Register", "Pokladna", &CatControl::pokladnyCount, 0, "Open cash registers:  1 / 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -305,11 +316,18 @@ TEST(CatControl, WinningPaysTheScoreOnceAndOpensTheWinPanel) {
     EXPECT_TRUE(level.cat->konec);
     EXPECT_EQ(BrawnManager::Instance().Coins(), coins + 57);
     EXPECT_TRUE(level.engine->log().Contains("游戏胜利得分:57"));
-    EXPECT_NE(UIManager::Of(*level.engine).Find("WinPanel"), nullptr);
+    auto* win = dynamic_cast<WinPanel*>(UIManager::Of(*level.engine).Find("WinPanel"));
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->score->text, "Score: 57");
+    EXPECT_EQ(win->coins->text, "+57");
+    // The food task's completion message came just before: the win takes its place.
+    const Ref<BasePanel> message(UIManager::Of(*level.engine).Find("MsgPanel"));
+    ASSERT_TRUE(message);
+    level.Frames(60);
+    EXPECT_TRUE(!message || !message->gameObject().activeInHierarchy()) << "the message still shows";
     EXPECT_FALSE(level.useShown(1));
     EXPECT_FALSE(level.useShown(2));
     EXPECT_EQ(level.state(), "A_idle");
-    level.Frames(30);
     EXPECT_EQ(BrawnManager::Instance().Coins(), coins + 57) << "paid again";
 }
 

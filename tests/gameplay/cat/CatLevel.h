@@ -122,22 +122,25 @@ struct CatLevel {
     GameScene* scene = nullptr;
     std::vector<GameObject*> cameras;
 
-    /// Loads `level` with the persistent int "single" at `single` and the cat standing on the
-    /// floor; the cat has not started yet (call Begin, or run frames).
-    explicit CatLevel(const std::string& level = "Level5", int single = 1, float gravity = 20) {
+    /// Loads `level` with the persistent int "single" at `single`, the device in `language` and the
+    /// cat standing on the floor; the cat has not started yet (call Begin, or run frames).
+    explicit CatLevel(const std::string& level = "Level5", int single = 1, float gravity = 20,
+                      const char* language = "en") {
         RegisterGameTypes();
         content.Write(
             "resources/UI/Canvas.json",
             {{"name", "Canvas"}, {"components", {{{"type", "RectTransform"}}, {{"type", "Canvas"}}}}});
         content.Write("resources/UI/GamePanel.json", HudTemplate());
         content.Write("resources/UI/MsgPanel.json", SimplePanel("MsgPanel", {{"message", "Form/Message"}}));
-        content.Write("resources/UI/WinPanel.json", SimplePanel("WinPanel"));
+        nlohmann::json win = SimplePanel("WinPanel", {{"score", "Form/Message"}, {"coins", "Form/Coins"}});
+        win["children"][0]["children"].push_back(UiObject("Coins", {{{"type", "Text"}}}));
+        content.Write("resources/UI/WinPanel.json", win);
         content.Write("resources/UI/PausePanel.json", SimplePanel("PausePanel"));
         content.Build({"Level1", "Level2", "Level3", "Level5"});
         for (const char* name : {"Level1", "Level2", "Level3", "Level5"})
             content.Scene(name, {{{"name", "GameScene"}, {"components", {{{"type", "GameScene"}}}}}});
         engine = std::make_unique<Engine>(
-            EngineDef{.contentDir = content.dir(), .device = Device{.language = "en"}});
+            EngineDef{.contentDir = content.dir(), .device = Device{.language = language}});
         engine->CreateObject("LanguageManager").AddComponent<LanguageManager>();
         engine->CreateObject("ClientIdeMessage").AddComponent<ClientIdeMessage>();
         engine->store().SetInt("single", single);

@@ -44,7 +44,7 @@ TEST(GamePanel, TheTakeButtonOpensAWaterDispenserInTheOffice) {
     level.hud().takeBtn->onTouchDown.Invoke();
     level.Run(5.1f);
     EXPECT_EQ(level.cat->Cooler, 1);
-    EXPECT_EQ(level.line(0), "打开饮水机:  1 / 5");
+    EXPECT_EQ(level.line(0), "Open water dispensers:  1 / 5");
 }
 
 TEST(GamePanel, ThePauseButtonFreezesTheLevel) {

@@ -80,8 +80,31 @@ TEST(Joystick, TheFingerFromTheCentreGivesAxesClampedAtTheRim) {
         s.input.TouchMove(1, c.to);
         s.Frame();
         ExpectAxes(*s.stick, c.axes);
-        EXPECT_NEAR(glm::distance(s.thumb->anchoredPosition, c.axes * 100.0f), 0.0f, 1e-3f);
+        // The 40-unit knob stops where its edge meets the 200-unit base: 80 from the centre.
+        EXPECT_NEAR(glm::distance(s.thumb->anchoredPosition, c.axes * 80.0f), 0.0f, 1e-3f);
         EXPECT_TRUE(s.stick->touching());
+    }
+}
+
+TEST(Joystick, TheKnobStaysInsideItsBaseWhateverHoldsIt) {
+    struct Case {
+        const char* what;
+        glm::vec2 axes;
+        glm::vec2 knob;
+    };
+    const Case cases[] = {
+        {"keys on a diagonal", {1, 1}, {56.5685f, 56.5685f}},
+        {"keys back and left", {-1, -1}, {-56.5685f, -56.5685f}},
+        {"straight ahead", {0, 1}, {0, 80}},
+        {"half way", {0.5f, 0}, {40, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StickScene s;
+        s.stick->Hold(c.axes);
+        ExpectAxes(*s.stick, c.axes);  // the game still reads what was held
+        EXPECT_NEAR(glm::distance(s.thumb->anchoredPosition, c.knob), 0.0f, 1e-3f);
+        EXPECT_LE(glm::length(s.thumb->anchoredPosition) + 20.0f, 100.0f + 1e-3f);
     }
 }
 
