@@ -160,6 +160,12 @@ void AddRewardVerbs(ScriptDriver& d) {
         if (std::fabs(got - *want) <= 0.01f) return "";
         return fmt::format("the bar shows {:.3f} (taps {:.2f} of {})", got, bag.taps, bag.needed);
     });
+    d.AddExpectation("timescale", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        const auto want = a.size() == 3 ? WordFloat(a[2]) : std::nullopt;
+        if (!want) return "usage: expect timescale VALUE";
+        const float got = d.engine().time().timeScale;
+        return got == *want ? "" : fmt::format("the time scale is {}", got);
+    });
     d.Add("rain", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         if (a.size() != 1) return "usage: rain";
         const RainAnime* rain = OpenRain(d.engine());

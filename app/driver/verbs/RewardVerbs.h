@@ -14,6 +14,7 @@ class ScriptDriver;
 /// bag                               prints the open lucky bag's taps, taps needed and bar
 /// bagmax N                          sets the taps needed of the open lucky bag (or rain)
 /// expect bar VALUE                  the open lucky bag's bar shows VALUE (within 0.01)
+/// expect timescale VALUE           the game's time scale is VALUE
 /// rain                              prints the rain's seconds left and its live and created buttons
 /// expect rain created|live MIN [MAX]  buttons created since the rain began, or live now, in range
 /// raintap N                         taps N live rain buttons, one a frame, as a finger would
