@@ -38,10 +38,18 @@ void JOperateFunction::Awake() {
     if (!transform().parent()) engine().DontDestroyOnLoad(gameObject());
 }
 
-bool JOperateFunction::EventRunning() const {
-    if (transform().childCount() > 0) return true;
+bool JOperateFunction::EventRunning() {
     const UIManager& ui = engine().Service<UIManager>();
-    return ui.Find(FDPanel::kTypeName) || ui.Find(FDYPanel::kTypeName) || ui.Find(GunFDPanel::kTypeName);
+    if (ui.Find(FDPanel::kTypeName) || ui.Find(FDYPanel::kTypeName) || ui.Find(GunFDPanel::kTypeName))
+        return true;
+    if (transform().childCount() == 0) return false;
+    // The opener starts in the frame after the copy is placed.
+    if (engine().time().frameCount <= placedFrame_ + 1) return true;
+    // A copy that opened no panel (a template without an opener, or whose panel is missing) would
+    // otherwise hold off every later event for good.
+    log().Warning("JOperateFunction: the last event's copy opened no panel; removed");
+    for (Transform* child : transform().children()) engine().Destroy(child->gameObject());
+    return false;
 }
 
 void JOperateFunction::AcceptOperate(const std::string& type) {
@@ -81,6 +89,7 @@ void JOperateFunction::Place(const std::string& templatePath, const char* field)
         return;
     }
     copy->SetActive(true);
+    placedFrame_ = engine().time().frameCount;
 }
 
 }  // namespace vm

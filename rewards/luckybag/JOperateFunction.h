@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vm {
@@ -26,14 +27,17 @@ public:
     /// Starts the event `type` names. Dropped, with a log line, when the name is unknown, an
     /// event already runs, the game behind is paused, or the scene is neither the menu nor a level.
     void AcceptOperate(const std::string& type);
-    /// True while an event's copy or panel is alive (also while its panel fades out).
-    bool EventRunning() const;
+    /// True while an event's panel is open (also while it fades out), or its copy has just been
+    /// placed and its opener has yet to start. A copy whose opener opened nothing is removed here.
+    bool EventRunning();
 
 protected:
     void Awake() override;
 
 private:
     void Place(const std::string& templatePath, const char* field);
+
+    std::uint64_t placedFrame_ = 0;  // the frame of the latest copy
 };
 
 }  // namespace vm

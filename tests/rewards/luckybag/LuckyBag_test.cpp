@@ -326,6 +326,16 @@ TEST(JOperateFunction, PushesThatStartNoEvent) {
     }
 }
 
+TEST(JOperateFunction, ACopyThatOpensNoPanelDoesNotHoldOffLaterEvents) {
+    BagGame game;
+    game.receiver->RP = "UI/Btn/FDBtn";  // a template with no opener
+    game.Push("Random props");
+    EXPECT_EQ(game.Bag(), nullptr);
+    game.Push("Lucky bag rain");
+    EXPECT_TRUE(game.engine->log().Contains("the last event's copy opened no panel; removed"));
+    EXPECT_NE(game.RainPanel(), nullptr);
+}
+
 TEST(JOperateFunction, NoEventOutsideTheMenuAndTheLevels) {
     BagGame game;
     game.Enter("LoadHomeScene");
