@@ -288,13 +288,7 @@ void DesktopApp::Feed(Engine& engine, const SDL_Event& event) {
             const bool down = event.type == SDL_KEYDOWN;
             const SDL_Keycode sym = event.key.keysym.sym;
             if (sym == SDLK_F1 || sym == SDLK_F2) {
-                if (!down) break;
-                const char* type = sym == SDLK_F1 ? "Random props" : "Lucky bag rain";
-                if (host_)
-                    host_->PushOperation(type);
-                else
-                    engine.log().Debug(std::string("desktop: no SDK stand-in in this run to push \"") + type +
-                                       "\"");
+                if (down) PushOperationKey(engine, sym == SDLK_F1 ? 1 : 2);
                 break;
             }
             KeyControls::Of(engine).Key(engine, KeyFromSdl(sym), down);
@@ -307,6 +301,16 @@ void DesktopApp::Feed(Engine& engine, const SDL_Event& event) {
         default:
             break;
     }
+}
+
+void DesktopApp::PushOperationKey(Engine& engine, int key) {
+    const char* type = key == 1 ? "Random props" : "Lucky bag rain";
+    // Another SDK stand-in (the driver's, the auto-answering one) gets the push as the phone's
+    // SDK would send it.
+    if (host_)
+        host_->PushOperation(type);
+    else
+        engine.native().Post("callAcceptOperate", type);
 }
 
 int DesktopApp::Play() {

@@ -44,6 +44,8 @@ public:
 
     /// Captures the next frame drawn (saved to `file` when not empty); the driver's checks read it.
     void RequestCapture(std::filesystem::path file);
+    /// What F1 (`key` 1, "Random props") and F2 ("Lucky bag rain") do: the SDK's operation push.
+    void PushOperationKey(Engine& engine, int key);
     /// The latest captured frame and where it went (empty before any).
     const ScreenImage& lastCapture() const { return capture_; }
     const std::string& lastCaptureProblem() const { return captureProblem_; }

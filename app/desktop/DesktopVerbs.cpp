@@ -26,6 +26,12 @@ void AddDesktopVerbs(ScriptDriver& d, DesktopApp& app) {
         if (app.lastCapture().rgba.empty()) return "screenshot " + a[1] + ": no frame was drawn";
         return "";
     });
+    d.Add("fkey", [&d, &app](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        if (a.size() != 2 || (a[1] != "F1" && a[1] != "F2")) return "usage: fkey F1|F2";
+        app.PushOperationKey(d.engine(), a[1] == "F1" ? 1 : 2);
+        d.engine().Step(kFrame);
+        return "";
+    });
     d.AddExpectation("screen", [&app](const ScriptDriver::Args& a, const std::string&) -> std::string {
         if (a.size() != 3 || a[2] != "varied") return "usage: expect screen varied";
         const std::string why = CheckVaried(app.lastCapture());

@@ -10,6 +10,9 @@
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
 #include "platform/store/SqliteStore.h"
+#include "rewards/giftpack/GiftPackTypes.h"
+#include "rewards/luckybag/LuckyBagTypes.h"
+#include "rewards/ninegrid/NineGridTypes.h"
 #include "rewards/shop/ShopTypes.h"
 #include "rewards/signin/SignInTypes.h"
 #include "rewards/wheel/WheelTypes.h"
@@ -50,6 +53,9 @@ void RegisterGameTypes() {
     RegisterWheelTypes();
     RegisterShopTypes();
     RegisterSignInTypes();
+    RegisterNineGridTypes();
+    RegisterGiftPackTypes();
+    RegisterLuckyBagTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {

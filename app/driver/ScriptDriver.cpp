@@ -8,6 +8,7 @@
 #include "app/driver/verbs/ShopVerbs.h"
 #include "app/driver/verbs/PanelVerbs.h"
 #include "app/driver/verbs/ProgressVerbs.h"
+#include "app/driver/verbs/RewardVerbs.h"
 #include "app/driver/verbs/SceneVerbs.h"
 #include "app/driver/verbs/SoundVerbs.h"
 #include "app/driver/verbs/Words.h"
@@ -124,6 +125,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddLevelVerbs(*this);
     AddMenuVerbs(*this);
     AddShopVerbs(*this);
+    AddRewardVerbs(*this);
     AddGuiVerbs(*this);
 }
 

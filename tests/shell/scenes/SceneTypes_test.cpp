@@ -52,8 +52,9 @@ TEST(SceneTypes, LuckyBagOpenersAskForTheirPanels) {
         game.Enter("Level2");
         c.add(game.engine->CreateObject("LuckyBag"));
         game.engine->Step(kFrame);
-        // No panel template yet: the registry says which one was asked for.
-        EXPECT_TRUE(game.engine->log().Contains("UI/" + std::string(c.panel) + ","));
+        const BasePanel* panel = game.ui().Find(c.panel);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->gameObject().activeInHierarchy());
     }
 }
 
