@@ -5,7 +5,7 @@
 // number as the server knows it, and anything a client may not do is refused, logged and dropped.
 
 const { Room, ServerError, matchMaker } = require("@colyseus/core");
-const { unpack } = require("@colyseus/msgpackr");
+const { unpack, C1 } = require("@colyseus/msgpackr");
 const codec = require("./codec");
 const names = require("./names");
 const { RateLimiter } = require("./limits");
@@ -35,6 +35,16 @@ const TARGET_OTHERS = 2;
 const localRoomNames = new Set();
 
 class Refusal extends Error {}
+
+/** msgpackr reads the never-used byte 0xc1 as a marker object instead of failing. */
+function holdsC1(value, depth = 0) {
+    if (value === C1) return true;
+    if (value === null || typeof value !== "object" || depth > 32) return false;
+    for (const key in value) {
+        if (holdsC1(value[key], depth + 1)) return true;
+    }
+    return false;
+}
 
 function refuse(reason) {
     throw new Refusal(reason);
@@ -161,6 +171,13 @@ class VelmoraRoom extends Room {
         this.claimedName = undefined;
     }
 
+    /** Runs at matchmaking, so that a bad player name fails the join request itself. */
+    static onAuth(token, options) {
+        const problem = names.nameProblem(options && options.playerName);
+        if (problem) throw new ServerError(APPLICATION_ERROR, `bad player name: ${problem}`);
+        return { playerName: options.playerName };
+    }
+
     onJoin(client, options) {
         const playerName = options && options.playerName;
         const problem = names.nameProblem(playerName);
@@ -212,6 +229,11 @@ class VelmoraRoom extends Room {
     }
 
     onUncaughtException(err, method) {
+        if (err && err.cause instanceof ServerError) {
+            // A create or join this room refused on purpose: one line, no stack.
+            log.info(`room ${this.roomId} refused ${method}: ${err.cause.message}`);
+            return;
+        }
         log.error(`room ${this.roomId} uncaught in ${method}: ${err && err.stack ? err.stack : err}`);
     }
 
@@ -240,9 +262,13 @@ class VelmoraRoom extends Room {
                     return;
                 }
                 if (code === ROOM_DATA && buffer.length > head.end) {
+                    let decodable;
                     try {
-                        unpack(buffer.subarray(head.end));
+                        decodable = !holdsC1(unpack(buffer.subarray(head.end)));
                     } catch {
+                        decodable = false;
+                    }
+                    if (!decodable) {
                         this.refuseFrom(player, String(head.type), "undecodable msgpack");
                         return;
                     }
@@ -258,7 +284,7 @@ class VelmoraRoom extends Room {
 
     onName(client, message) {
         const player = this.players.get(client.sessionId);
-        if (!message || typeof message !== "object" || Array.isArray(message)) refuse("expected {name}");
+        if (!message || typeof message !== "object" || Array.isArray(message) || message instanceof Uint8Array) refuse("expected {name}");
         const problem = names.nameProblem(message.name);
         if (problem) refuse(problem);
         player.name = message.name;
@@ -382,9 +408,9 @@ class VelmoraRoom extends Room {
     /** Logs a frame over the size limit, which the transport answers by closing the socket. */
     watchSocket(client, player) {
         const ws = client.ref;
-        if (!ws || typeof ws.once !== "function") return;
-        ws.once("close", (code) => {
-            if (code === CLOSE_TOO_BIG) {
+        if (!ws || typeof ws.on !== "function") return;
+        ws.on("error", (err) => {
+            if (err && err.code === "WS_ERR_UNSUPPORTED_MESSAGE_LENGTH") {
                 this.refusals += 1;
                 log.refusal(this.roomId, player.actor, "?", `frame over ${LIMITS.maxPayload} bytes: disconnected`, 1);
             }
