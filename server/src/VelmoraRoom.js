@@ -59,6 +59,50 @@ function decodeOr(decode, bytes) {
     }
 }
 
+/** Checks a create request's options; throws the matchmaking error that refuses it. */
+function checkCreate(opts) {
+    const bad = (reason) => {
+        throw new ServerError(APPLICATION_ERROR, reason);
+    };
+    const roomName = opts.roomName;
+    const nameProblem = names.nameProblem(roomName);
+    if (nameProblem) bad(`bad room name: ${nameProblem}`);
+    const maxPlayers = opts.maxPlayers ?? 0;
+    if (!Number.isInteger(maxPlayers) || maxPlayers < 0 || maxPlayers > 255) bad("maxPlayers must be a whole number from 0 to 255");
+    const shown = opts.shown ?? [];
+    if (!Array.isArray(shown)) bad("shown must be a list of property names");
+    if (shown.length > LIMITS.maxShown) bad(`shown names more than ${LIMITS.maxShown} properties`);
+    for (const key of shown) {
+        if (typeof key !== "string" || key.length === 0 || Buffer.byteLength(key) > codec.MAX_KEY_BYTES) {
+            bad("shown names a property that is no valid key");
+        }
+    }
+    const propertyEntries = new Map();
+    if (opts.properties !== undefined && opts.properties !== null) {
+        if (typeof opts.properties !== "string") bad("properties must be base64 text");
+        const bytes = Buffer.from(opts.properties, "base64");
+        if (bytes.toString("base64") !== opts.properties.replace(/\s/g, "")) bad("properties are not base64");
+        let table;
+        try {
+            table = codec.decodeTable(bytes);
+        } catch (e) {
+            if (e instanceof codec.CodecError) bad(`bad properties: ${e.message}`);
+            throw e;
+        }
+        for (const [key, item] of table.entries) {
+            if (item.kind !== "nil") propertyEntries.set(key, Buffer.from(bytes.subarray(item.start, item.end)));
+        }
+    }
+    const playerProblem = names.nameProblem(opts.playerName);
+    if (playerProblem) bad(`bad player name: ${playerProblem}`);
+    return { roomName, maxPlayers, shown, propertyEntries };
+}
+
+async function nameInUse(roomType, roomName, exceptRoomId) {
+    const listings = await matchMaker.query({ name: roomType });
+    return listings.some((l) => l.roomId !== exceptRoomId && l.metadata && l.metadata.roomName === roomName);
+}
+
 class VelmoraRoom extends Room {
     static nowMs() {
         return performance.now();
@@ -70,7 +114,7 @@ class VelmoraRoom extends Room {
         const settings = this.constructor.settings || {};
         this.rateOptions = settings.rate || {};
         this.reconnectSeconds = settings.reconnectSeconds ?? LIMITS.reconnectSeconds;
-        const { roomName, maxPlayers, shown, propertyEntries } = this.checkCreate(opts);
+        const { roomName, maxPlayers, shown, propertyEntries } = checkCreate(opts);
         await this.claimName(roomName);
         try {
             await this.setUp(roomName, maxPlayers, shown, propertyEntries);
@@ -111,44 +155,6 @@ class VelmoraRoom extends Room {
         log.info(`room ${this.roomId} "${roomName}" created (max players ${maxPlayers || "unlimited"})`);
     }
 
-    checkCreate(opts) {
-        const bad = (reason) => {
-            throw new ServerError(APPLICATION_ERROR, reason);
-        };
-        const roomName = opts.roomName;
-        const nameProblem = names.nameProblem(roomName);
-        if (nameProblem) bad(`bad room name: ${nameProblem}`);
-        const maxPlayers = opts.maxPlayers ?? 0;
-        if (!Number.isInteger(maxPlayers) || maxPlayers < 0 || maxPlayers > 255) bad("maxPlayers must be a whole number from 0 to 255");
-        const shown = opts.shown ?? [];
-        if (!Array.isArray(shown)) bad("shown must be a list of property names");
-        if (shown.length > LIMITS.maxShown) bad(`shown names more than ${LIMITS.maxShown} properties`);
-        for (const key of shown) {
-            if (typeof key !== "string" || key.length === 0 || Buffer.byteLength(key) > codec.MAX_KEY_BYTES) {
-                bad("shown names a property that is no valid key");
-            }
-        }
-        const propertyEntries = new Map();
-        if (opts.properties !== undefined && opts.properties !== null) {
-            if (typeof opts.properties !== "string") bad("properties must be base64 text");
-            const bytes = Buffer.from(opts.properties, "base64");
-            if (bytes.toString("base64") !== opts.properties.replace(/\s/g, "")) bad("properties are not base64");
-            let table;
-            try {
-                table = codec.decodeTable(bytes);
-            } catch (e) {
-                if (e instanceof codec.CodecError) bad(`bad properties: ${e.message}`);
-                throw e;
-            }
-            for (const [key, item] of table.entries) {
-                if (item.kind !== "nil") propertyEntries.set(key, Buffer.from(bytes.subarray(item.start, item.end)));
-            }
-        }
-        const playerProblem = names.nameProblem(opts.playerName);
-        if (playerProblem) bad(`bad player name: ${playerProblem}`);
-        return { roomName, maxPlayers, shown, propertyEntries };
-    }
-
     /** A room name is unique across every process that shares the matchmaker's driver. */
     async claimName(roomName) {
         const taken = () => new ServerError(APPLICATION_ERROR, `a room named "${roomName}" already exists`);
@@ -156,10 +162,7 @@ class VelmoraRoom extends Room {
         localRoomNames.add(roomName);
         this.claimedName = roomName;
         try {
-            const listings = await matchMaker.query({ name: this.roomName });
-            if (listings.some((l) => l.roomId !== this.roomId && l.metadata && l.metadata.roomName === roomName)) {
-                throw taken();
-            }
+            if (await nameInUse(this.roomName, roomName, this.roomId)) throw taken();
         } catch (e) {
             this.releaseName();
             throw e;
@@ -171,11 +174,23 @@ class VelmoraRoom extends Room {
         this.claimedName = undefined;
     }
 
-    /** Runs at matchmaking, so that a bad player name fails the join request itself. */
-    static onAuth(token, options) {
-        const problem = names.nameProblem(options && options.playerName);
+    /**
+     * Runs at matchmaking on the process that got the request, so that a bad player name fails
+     * the join request itself, and a bad create fails with its own code even when the room would
+     * have been placed on another process (whose refusal reaches us without its code).
+     */
+    static async onAuth(token, options, context) {
+        const opts = options && typeof options === "object" ? options : {};
+        const method = /\/matchmake\/(\w+)\//.exec((context && context.req && context.req.url) || "");
+        if (method && (method[1] === "create" || method[1] === "joinOrCreate")) {
+            const { roomName } = checkCreate(opts);
+            if (localRoomNames.has(roomName) || (await nameInUse("velmora", roomName))) {
+                throw new ServerError(APPLICATION_ERROR, `a room named "${roomName}" already exists`);
+            }
+        }
+        const problem = names.nameProblem(opts.playerName);
         if (problem) throw new ServerError(APPLICATION_ERROR, `bad player name: ${problem}`);
-        return { playerName: options.playerName };
+        return { playerName: opts.playerName };
     }
 
     onJoin(client, options) {
