@@ -88,6 +88,13 @@ net::LoopbackRoomService* Loopback(ScriptDriver& d) {
     return dynamic_cast<net::LoopbackRoomService*>(&Service(d));
 }
 
+/// A room's table as the lobby makes it, for MAP (none: an empty table).
+void CreateLikeTheLobby(net::RoomService& net, const std::string& name, int max, const std::string* map) {
+    if (!map) return net.CreateRoom(name, max, {}, {});
+    net.CreateRoom(name, max, {{"MapName", *map}, {"RoundDuration", 600}, {"GameMode", std::string("TDM")}},
+                   {"MapName", "RoundDuration", "GameMode"});
+}
+
 struct Bot {
     explicit Bot(std::shared_ptr<net::LoopbackHub> hub) : service(std::move(hub), log) {}
     Log log;
@@ -117,9 +124,9 @@ void AddNetVerbs(ScriptDriver& d) {
             return step();
         }
         if (what == "create") {
-            const auto max = a.size() == 4 ? WordInt(a[3]) : std::nullopt;
-            if (!max) return "usage: net create NAME MAX";
-            net.CreateRoom(a[2], *max, {}, {});
+            const auto max = a.size() == 4 || a.size() == 5 ? WordInt(a[3]) : std::nullopt;
+            if (!max) return "usage: net create NAME MAX [MAP]";
+            CreateLikeTheLobby(net, a[2], *max, a.size() == 5 ? &a[4] : nullptr);
             return step();
         }
         if (what == "join") {
@@ -174,8 +181,8 @@ void AddNetVerbs(ScriptDriver& d) {
             const std::string& act = a[3];
             if (act == "connect" && a.size() == 4) {
                 b.Connect(ConnectMenu::kGameVersion);
-            } else if (act == "create" && a.size() == 6 && WordInt(a[5])) {
-                b.CreateRoom(a[4], *WordInt(a[5]), {}, {});
+            } else if (act == "create" && (a.size() == 6 || a.size() == 7) && WordInt(a[5])) {
+                CreateLikeTheLobby(b, a[4], *WordInt(a[5]), a.size() == 7 ? &a[6] : nullptr);
             } else if (act == "join" && a.size() == 5) {
                 b.JoinRoom(a[4]);
             } else if (act == "leave" && a.size() == 4) {
