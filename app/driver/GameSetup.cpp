@@ -6,6 +6,7 @@
 #include "gameplay/hud/HudTypes.h"
 #include "gameplay/props/PropTypes.h"
 #include "gameplay/scenes/LevelSceneTypes.h"
+#include "multiplayer/lobby/LobbyTypes.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/ScriptedNativeHost.h"
@@ -48,6 +49,7 @@ void RegisterGameTypes() {
     RegisterMenuTypes();
     RegisterWheelTypes();
     RegisterShopTypes();
+    RegisterLobbyTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {
