@@ -549,8 +549,9 @@ void ColyseusRoomService::Poll() {
                     // Still in the room as far as the game goes; the welcome after the seat is
                     // taken back (or the end of the room) follows.
                 } else if constexpr (std::is_same_v<T, link::Disconnected>) {
-                    const bool wasIn =
-                        detailed_ == DetailedState::InRoom || detailed_ == DetailedState::Leaving;
+                    // Disconnect() has already moved the state on: the actor number says whether a
+                    // room was still open.
+                    const bool wasIn = local_.ref.actorNumber != 0;
                     if (!e.asked) log_.Warning("net: disconnected from the room server: " + e.why);
                     ClearRoom();
                     listings_.clear();

@@ -5,14 +5,9 @@
 
 namespace vm {
 
-namespace {
-// After the GUI pass closes and before audio: what a handler starts is heard this frame.
-constexpr int kNetPollOrder = 150;
-}  // namespace
-
 NetService::NetService(Engine& engine)
     : service_(std::make_unique<net::LoopbackRoomService>(net::LoopbackHub::Process(), engine.log())) {
-    engine.AddSystem(FramePhase::EndOfFrame, kNetPollOrder, "net", [this](Engine&) { service_->Poll(); });
+    engine.AddSystem(FramePhase::EndOfFrame, SystemOrder::kNet, "net", [this](Engine&) { service_->Poll(); });
 }
 
 NetService::~NetService() = default;

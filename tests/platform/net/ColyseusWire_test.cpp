@@ -10,7 +10,7 @@ namespace {
 using test::Hex;
 using test::ToHex;
 
-TEST(ColyseusWire, StringsUseTheShortestPrefixWithLittleEndianLengths) {
+TEST(NetColyseusWire, StringsUseTheShortestPrefixWithLittleEndianLengths) {
     struct Case {
         std::size_t length;
         std::string prefix;
@@ -39,7 +39,7 @@ TEST(ColyseusWire, StringsUseTheShortestPrefixWithLittleEndianLengths) {
     }
 }
 
-TEST(ColyseusWire, NumbersReadAndWriteLittleEndian) {
+TEST(NetColyseusWire, NumbersReadAndWriteLittleEndian) {
     struct Case {
         std::int64_t value;
         std::string bytes;
@@ -78,7 +78,7 @@ TEST(ColyseusWire, NumbersReadAndWriteLittleEndian) {
     EXPECT_EQ(f, 1.5);
 }
 
-TEST(ColyseusWire, ParsesTheCapturedFrames) {
+TEST(NetColyseusWire, ParsesTheCapturedFrames) {
     auto join = ParseFrame(Hex("0a 09 53 77 43 61 45 34 59 49 46 04 6e 6f 6e 65"));
     ASSERT_TRUE(join);
     const auto& j = std::get<JoinRoomFrame>(*join);
@@ -116,7 +116,7 @@ TEST(ColyseusWire, ParsesTheCapturedFrames) {
     EXPECT_TRUE(std::holds_alternative<LeaveRoomFrame>(*ParseFrame(Hex("0c"))));
 }
 
-TEST(ColyseusWire, RefusesMalformedFrames) {
+TEST(NetColyseusWire, RefusesMalformedFrames) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -141,7 +141,7 @@ TEST(ColyseusWire, RefusesMalformedFrames) {
     }
 }
 
-TEST(ColyseusWire, BuildsTheClientFrames) {
+TEST(NetColyseusWire, BuildsTheClientFrames) {
     EXPECT_EQ(ToHex(JoinAck()), "0a");
     EXPECT_EQ(ToHex(LeaveRoom()), "0c");
     EXPECT_EQ(ToHex(MakeData("relay", Hex("82 a1 61 01 a1 62 a1 78"))),

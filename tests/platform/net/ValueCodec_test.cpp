@@ -12,7 +12,7 @@ namespace {
 using test::Hex;
 using test::ToHex;
 
-TEST(ValueCodec, EveryKindRoundTripsInItsDocumentedForm) {
+TEST(NetValueCodec, EveryKindRoundTripsInItsDocumentedForm) {
     struct Case {
         const char* what;
         NetValue value;
@@ -48,7 +48,7 @@ TEST(ValueCodec, EveryKindRoundTripsInItsDocumentedForm) {
     }
 }
 
-TEST(ValueCodec, AcceptsTheOtherFormsOfTheSameValues) {
+TEST(NetValueCodec, AcceptsTheOtherFormsOfTheSameValues) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -71,7 +71,7 @@ TEST(ValueCodec, AcceptsTheOtherFormsOfTheSameValues) {
     }
 }
 
-TEST(ValueCodec, RefusesBytesOutsideTheSubset) {
+TEST(NetValueCodec, RefusesBytesOutsideTheSubset) {
     std::string bigTable = Hex("de 00 41");  // 65 entries
     for (int i = 0; i < 65; ++i)
         bigTable += Hex("a2") + std::string{char('a' + i / 26), char('a' + i % 26)} + Hex("01");
@@ -110,7 +110,7 @@ TEST(ValueCodec, RefusesBytesOutsideTheSubset) {
     }
 }
 
-TEST(ValueCodec, ValueListsAndTables) {
+TEST(NetValueCodec, ValueListsAndTables) {
     const NetValues values{std::int32_t{1}, std::string("a"), NetTable{{"k", true}}, PlayerRef{2}};
     const std::string bytes = EncodeValues(values);
     auto back = DecodeValues(bytes);
