@@ -366,5 +366,30 @@ TEST_F(NetRoomServerTest, AnUnreachableServerEndsInDisconnected) {
     EXPECT_TRUE(lone.log.Contains("disconnected from the room server"));
 }
 
+TEST_F(NetRoomServerTest, TheReferenceClientJoinsAndCallsBothWays) {
+    auto ann = Make("Ann");
+    Connect(*ann);
+    const std::string room = Unique("Compat");
+    Create(*ann, room);
+    auto id = ann->service.Instantiate("Cat", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(Until([&] { return ann->service.Object(*id) != nullptr; }));
+
+    const std::string modules = "NODE_PATH=" + (test::SourceDir() / "server" / "node_modules").string();
+    test::ChildProcess js({"node", (test::SourceDir() / "tests" / "platform" / "net" / "compat_client.js").string(),
+                           std::to_string(server_->port()), room},
+                          {modules});
+    ASSERT_TRUE(js.started());
+    ASSERT_TRUE(Until([&] { return ann->Saw("rpc 1001 hello \"from js\" 7 from 2"); }, 15)) << Dump(*ann) << js.output();
+    EXPECT_TRUE(ann->Saw("playerConnected Js"));
+    ann->service.Rpc(*id, "reply", RpcTarget::All, {std::string("from c++"), glm::vec3(1, 2, 3)});
+    std::optional<int> status;
+    ASSERT_TRUE(Until([&] { return (status = js.Wait(0)).has_value(); }, 15)) << js.output();
+    EXPECT_EQ(*status, 0) << js.output();
+    const std::string out = js.output();
+    EXPECT_NE(out.find("welcome actor 2 room " + room + " players Ann,Js"), std::string::npos) << out;
+    EXPECT_NE(out.find("r reply [\"from c++\",{\"x\":1,\"y\":2,\"z\":3}]"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace vm::net
