@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <regex>
 #include <memory>
 #include <thread>
 
@@ -376,11 +377,13 @@ TEST_F(NetRoomServerTest, TheReferenceClientJoinsAndCallsBothWays) {
     ASSERT_TRUE(Until([&] { return ann->service.Object(*id) != nullptr; }));
 
     const std::string modules = "NODE_PATH=" + (test::SourceDir() / "server" / "node_modules").string();
-    test::ChildProcess js({"node", (test::SourceDir() / "tests" / "platform" / "net" / "compat_client.js").string(),
-                           std::to_string(server_->port()), room},
-                          {modules});
+    test::ChildProcess js(
+        {"node", (test::SourceDir() / "tests" / "platform" / "net" / "compat_client.js").string(),
+         std::to_string(server_->port()), room},
+        {modules});
     ASSERT_TRUE(js.started());
-    ASSERT_TRUE(Until([&] { return ann->Saw("rpc 1001 hello \"from js\" 7 from 2"); }, 15)) << Dump(*ann) << js.output();
+    ASSERT_TRUE(Until([&] { return ann->Saw("rpc 1001 hello \"from js\" 7 from 2"); }, 15))
+        << Dump(*ann) << js.output();
     EXPECT_TRUE(ann->Saw("playerConnected Js"));
     ann->service.Rpc(*id, "reply", RpcTarget::All, {std::string("from c++"), glm::vec3(1, 2, 3)});
     std::optional<int> status;
@@ -389,6 +392,31 @@ TEST_F(NetRoomServerTest, TheReferenceClientJoinsAndCallsBothWays) {
     const std::string out = js.output();
     EXPECT_NE(out.find("welcome actor 2 room " + room + " players Ann,Js"), std::string::npos) << out;
     EXPECT_NE(out.find("r reply [\"from c++\",{\"x\":1,\"y\":2,\"z\":3}]"), std::string::npos) << out;
+}
+
+// Bad traffic from a server: every bad frame or payload is dropped with a log line, the good ones
+// around it still arrive, and the connection stays.
+TEST_F(NetRoomServerTest, MalformedFramesFromTheServerAreLoggedAndTheClientStays) {
+    const std::string modules = "NODE_PATH=" + (test::SourceDir() / "server" / "node_modules").string();
+    test::ChildProcess bad(
+        {"node", (test::SourceDir() / "tests" / "platform" / "net" / "bad_room_server.js").string()},
+        {modules});
+    auto port = bad.WaitFor(std::regex(R"(listening (\d+))"), 15);
+    ASSERT_TRUE(port) << bad.output();
+    Client me(std::stoi(*port), "Me");
+    clients_.push_back(&me);
+    me.service.Connect("1.0");
+    ASSERT_TRUE(Until([&] { return Listed(me, "Fine") != nullptr; })) << Dump(me);
+    EXPECT_EQ(me.log.Count("net: dropped a lobby frame"), 3u) << Dump(me);
+    EXPECT_EQ(me.log.Count("net: dropped a lobby message"), 5u) << Dump(me);
+
+    me.service.JoinRoom("Fine");
+    ASSERT_TRUE(Until([&] { return me.Saw("playerConnected Bob"); })) << Dump(me);
+    EXPECT_EQ(me.log.Count("net: dropped a room message"), 6u) << Dump(me);
+    EXPECT_EQ(me.log.Count("net: dropped a room frame"), 1u) << Dump(me);
+    EXPECT_TRUE(me.service.inRoom());
+    EXPECT_FALSE(me.Saw("disconnected"));
+    EXPECT_EQ(me.service.players().size(), 2u);
 }
 
 }  // namespace
