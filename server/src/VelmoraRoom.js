@@ -260,6 +260,7 @@ class VelmoraRoom extends Room {
         try {
             const code = buffer && buffer[0];
             if (code === ROOM_DATA || code === ROOM_DATA_BYTES) {
+                this.holdWrites();
                 const player = this.players.get(client.sessionId);
                 if (!player || player.client !== client) return;
                 const verdict = player.limiter.admit(VelmoraRoom.nowMs());
@@ -293,6 +294,28 @@ class VelmoraRoom extends Room {
         } catch (e) {
             this.onUncaughtException(e, "_onMessage");
         }
+    }
+
+    /**
+     * Holds this room's outgoing socket writes until the event loop has read everything that is
+     * waiting: under load, each socket then gets the frames of many relays in one write instead
+     * of one system call per frame, which is most of the server's work.
+     */
+    holdWrites() {
+        if (this.heldSockets) return;
+        const held = [];
+        for (const client of this.clients) {
+            const socket = client.ref && client.ref._socket;
+            if (socket && typeof socket.cork === "function" && !socket.destroyed) {
+                socket.cork();
+                held.push(socket);
+            }
+        }
+        this.heldSockets = held;
+        setImmediate(() => {
+            this.heldSockets = null;
+            for (const socket of held) socket.uncork();
+        });
     }
 
     // --- handlers ------------------------------------------------------------------------------
