@@ -508,3 +508,32 @@ test('a dropped player keeps its actor, properties and objects when it reconnect
     assert.equal((await a.next('s')).values[0], 2, 'still the owner');
     await Promise.all([a.leave(), back.leave()]);
 });
+
+test('ten times the rate for five seconds ends the connection for good', async () => {
+    const a = await createRoom();
+    const b = await join(a, 'Bob');
+    a.sendBytes('o', V.spawn(1001));
+    await b.next('o');
+    const before = server.refusals((r) => /flooding/.test(r.reason));
+    // 1300 a second, in tenths of a second, until the server ends it (bounded at 8 s).
+    const frame = V.stream(1001, [V.int(0)]);
+    const started = Date.now();
+    await new Promise((resolve) => {
+        const timer = setInterval(() => {
+            if (a.closed || Date.now() - started > 8000) {
+                clearInterval(timer);
+                resolve();
+                return;
+            }
+            for (let i = 0; i < 130; i++) a.sendBytes('s', frame);
+        }, 100);
+    });
+    assert.ok(a.closed, 'disconnected');
+    assert.equal(a.closed.code, 4290);
+    assert.ok(Date.now() - started >= 4000, 'not before five seconds of flooding');
+    assert.equal(server.refusals((r) => /flooding/.test(r.reason)), before + 1);
+    // No seat is kept for a flooder: its object and its entry go at once.
+    assert.equal((await b.next('d')).values[0], 1001);
+    assert.equal((await b.next('leave')).values[0], 1);
+    await b.leave();
+});
