@@ -182,7 +182,7 @@ class VelmoraRoom extends Room {
     static async onAuth(token, options, context) {
         const opts = options && typeof options === 'object' ? options : {};
         const method = /\/matchmake\/(\w+)\//.exec((context && context.req && context.req.url) || '');
-        if (method && (method[1] === 'create' || method[1] === 'joinOrCreate')) {
+        if (method && method[1] === 'create') {
             const {roomName} = checkCreate(opts);
             if (localRoomNames.has(roomName) || (await nameInUse('velmora', roomName))) {
                 throw new ServerError(APPLICATION_ERROR, `a room named "${roomName}" already exists`);
