@@ -471,6 +471,7 @@ test('a flood over the rate is cut to the rate; every dropped message is counted
     await b.next('o');
     const sent = 1000;
     const logBefore = server.refusals((r) => r.type === '*');
+    const started = Date.now();
     for (let i = 0; i < sent; i++) a.sendBytes('s', V.stream(1001, [V.int(i)]));
     // All drops are reported within about a second, in at most a few lines.
     const dropped = await waitUntil(() => {
@@ -478,7 +479,9 @@ test('a flood over the rate is cut to the rate; every dropped message is counted
         return n > 0 && b.of('s').length + n === sent ? n : 0;
     }, 'every message relayed or counted', 5000);
     const relayed = b.of('s').length;
-    assert.ok(relayed >= 60 && relayed < 200, `relayed ${relayed}`);
+    // The burst, plus the rate for as long as the flood can have taken to arrive.
+    const allowed = 60 + 120 * ((Date.now() - started) / 1000);
+    assert.ok(relayed >= 60 && relayed <= allowed, `relayed ${relayed}, allowed ${allowed}`);
     assert.equal(relayed + dropped, sent);
     assert.ok(a.of('refused').length <= 3, 'answered at most once a second');
     assert.equal(a.closed, null);
@@ -515,18 +518,21 @@ test('ten times the rate for five seconds ends the connection for good', async (
     a.sendBytes('o', V.spawn(1001));
     await b.next('o');
     const before = server.refusals((r) => /flooding/.test(r.reason));
-    // 1300 a second, in tenths of a second, until the server ends it (bounded at 8 s).
+    // 1500 a second, caught up on every tick so a late timer does not thin the flood, until the
+    // server ends it (bounded at 12 s).
     const frame = V.stream(1001, [V.int(0)]);
     const started = Date.now();
+    let sent = 0;
     await new Promise((resolve) => {
         const timer = setInterval(() => {
-            if (a.closed || Date.now() - started > 8000) {
+            const elapsed = Date.now() - started;
+            if (a.closed || elapsed > 12000) {
                 clearInterval(timer);
                 resolve();
                 return;
             }
-            for (let i = 0; i < 130; i++) a.sendBytes('s', frame);
-        }, 100);
+            for (; sent < (elapsed + 100) * 1.5; sent++) a.sendBytes('s', frame);
+        }, 50);
     });
     assert.ok(a.closed, 'disconnected');
     assert.equal(a.closed.code, 4290);
