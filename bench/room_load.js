@@ -354,6 +354,10 @@ async function runParent(opts) {
         percentile(hist, received, 0.99).toFixed(2)} ms, p99.9 ${
         percentile(hist, received, 0.999).toFixed(2)} ms`);
     if (server.proc) console.log(`server CPU: ${((100 * (cpu1 - cpu0)) / elapsed).toFixed(0)}% of one core`);
+    // Other work on the machine takes CPU from the server and the clients alike: say how much.
+    const os = require('node:os');
+    console.log(
+        `machine: ${os.cpus().length} CPUs, load average ${os.loadavg()[0].toFixed(1)} over the last minute`);
     if (failures) console.log(`failures: ${failures}`);
 
     await Promise.all(workers.map((w) => new Promise((resolve) => {
