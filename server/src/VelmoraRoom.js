@@ -150,8 +150,11 @@ class VelmoraRoom extends Room {
             'name', (client, message) => this.guard(client, 'name', () => this.onName(client, message)));
         this.onMessage(
             '*', (client, type) => this.guard(client, String(type), () => refuse('unknown message type')));
+        // The room has no synchronised state, so Colyseus's patch timer (20 a second per room) would
+        // only cost time.
+        this.patchRate = null;
         // Drops over the rate are answered at most once a second; this reports the rest.
-        this.clock.setInterval(() => this.reportDrops(true), 1000);
+        this.dropReports = setInterval(() => this.guardTimer(() => this.reportDrops(true)), 1000);
         log.info(`room ${this.roomId} "${roomName}" created (max players ${maxPlayers || 'unlimited'})`);
     }
 
@@ -237,6 +240,7 @@ class VelmoraRoom extends Room {
     }
 
     onDispose() {
+        clearInterval(this.dropReports);
         this.releaseName();
         this.players?.clear();
         this.objects?.clear();
@@ -431,6 +435,14 @@ class VelmoraRoom extends Room {
                 this.refuseFrom(player, type, e.message);
             else
                 this.onUncaughtException(e, `onMessage "${type}"`);
+        }
+    }
+
+    guardTimer(run) {
+        try {
+            run();
+        } catch (e) {
+            this.onUncaughtException(e, 'the drop report');
         }
     }
 
