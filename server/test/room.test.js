@@ -204,6 +204,7 @@ test('create and join refusals are matchmaking errors', async () => {
             {roomName: `Room ${roomCount}`, playerName: 'Alice', ...c.options});
         assert.equal(res.code, 4216, `${c.name}: ${JSON.stringify(res)}`);
         assert.match(res.error, c.error, c.name);
+        console.log(`create refused 1/1: ${c.name}`);
     }
     const badJoin = await matchmake(server.url, 'joinById', taken.roomId, {playerName: 'semi;colon'});
     assert.equal(badJoin.code, 4216);
@@ -446,6 +447,7 @@ test('at most 256 buffered calls a room', async () => {
     const refused = players.flatMap((p) => p.of('refused')).filter((m) => m.value.what === 'r');
     assert.equal(refused.length, 260 - 256);
     for (const m of refused) assert.match(m.value.reason, /256 buffered calls/);
+    console.log(`buffered calls over the bound: refused ${refused.length}/4`);
     const late = await join(a, 'Late');
     await waitUntil(() => late.of('r').length === 256, 'the 256 replayed calls');
     await Promise.all([...players, late].map((p) => p.leave()));
@@ -459,6 +461,7 @@ test('a frame over 16 KiB closes only that socket', async () => {
     await waitUntil(() => a.closed, 'the close');
     assert.equal(a.closed.code, 1009);
     await waitUntil(() => server.refusals((r) => /frame over/.test(r.reason)) === before + 1, 'the log line');
+    console.log('frame over 16 KiB: refused 1/1');
     await b.sync();
     assert.equal(b.closed, null);
     await b.leave();
@@ -483,6 +486,7 @@ test('a flood over the rate is cut to the rate; every dropped message is counted
     const allowed = 60 + 120 * ((Date.now() - started) / 1000);
     assert.ok(relayed >= 60 && relayed <= allowed, `relayed ${relayed}, allowed ${allowed}`);
     assert.equal(relayed + dropped, sent);
+    console.log(`flood: ${sent} sent, ${relayed} relayed, ${dropped}/${sent - relayed} dropped and counted`);
     assert.ok(a.of('refused').length <= 3, 'answered at most once a second');
     assert.equal(a.closed, null);
     await Promise.all([a.leave(), b.leave()]);
@@ -538,6 +542,7 @@ test('ten times the rate for five seconds ends the connection for good', async (
     assert.equal(a.closed.code, 4290);
     assert.ok(Date.now() - started >= 4000, 'not before five seconds of flooding');
     assert.equal(server.refusals((r) => /flooding/.test(r.reason)), before + 1);
+    console.log(`flooding for ${((Date.now() - started) / 1000).toFixed(1)} s: disconnected 1/1`);
     // No seat is kept for a flooder: its object and its entry go at once.
     assert.equal((await b.next('d')).values[0], 1001);
     assert.equal((await b.next('leave')).values[0], 1);
