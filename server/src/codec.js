@@ -1,4 +1,4 @@
-"use strict";
+'use strict';
 // Value bytes: the msgpack subset that calls, streams, spawns and property tables are written in.
 // The decoder checks a payload against that subset and hands back the positions of every value,
 // so the room can relay or store the sender's own bytes without ever encoding them again. The
@@ -12,18 +12,20 @@ const MAX_LIST_VALUES = 64;
 const EXT_VEC3 = 1;
 const EXT_QUAT = 2;
 const EXT_PLAYER = 3;
-const EXT_LENGTH = { [EXT_VEC3]: 12, [EXT_QUAT]: 16, [EXT_PLAYER]: 4 };
+const EXT_LENGTH = {
+    [EXT_VEC3]: 12,
+    [EXT_QUAT]: 16,
+    [EXT_PLAYER]: 4
+};
 
 const INT32_MIN = -2147483648;
 const INT32_MAX = 2147483647;
 
-const utf8 = new TextDecoder("utf-8", { fatal: true });
+const utf8 = new TextDecoder('utf-8', {fatal: true});
 
 class CodecError extends Error {}
 
-function fail(reason) {
-    throw new CodecError(reason);
-}
+function fail(reason) { throw new CodecError(reason); }
 
 /** Reads the msgpack subset from one buffer; every read checks the bytes are there. */
 class Reader {
@@ -33,7 +35,7 @@ class Reader {
     }
 
     need(n) {
-        if (this.pos + n > this.buf.length) fail("truncated value");
+        if (this.pos + n > this.buf.length) fail('truncated value');
     }
 
     u8() {
@@ -61,9 +63,7 @@ class Reader {
     }
 
     /** The length that follows a str/bin/ext/array/map prefix of 1, 2 or 4 bytes. */
-    length(bytes) {
-        return this.uint(bytes);
-    }
+    length(bytes) { return this.uint(bytes); }
 
     string(len, maxBytes) {
         if (len > maxBytes) fail(`string over ${maxBytes} bytes`);
@@ -71,7 +71,7 @@ class Reader {
         try {
             return utf8.decode(this.buf.subarray(at, at + len));
         } catch {
-            return fail("string is not UTF-8");
+            return fail('string is not UTF-8');
         }
     }
 
@@ -123,7 +123,7 @@ class Reader {
 }
 
 function int32(value) {
-    if (value < INT32_MIN || value > INT32_MAX) fail("integer outside 32 bits");
+    if (value < INT32_MIN || value > INT32_MAX) fail('integer outside 32 bits');
     return Number(value);
 }
 
@@ -134,11 +134,11 @@ function extValue(r, type, len, start) {
     const at = r.take(len);
     const buf = r.buf;
     const end = r.pos;
-    if (type === EXT_PLAYER) return { kind: "player", value: buf.readInt32BE(at), start, end };
+    if (type === EXT_PLAYER) return {kind: 'player', value: buf.readInt32BE(at), start, end};
     const n = len / 4;
     const value = [];
     for (let i = 0; i < n; i++) value.push(buf.readFloatBE(at + i * 4));
-    return { kind: type === EXT_VEC3 ? "vec3" : "quat", value, start, end };
+    return {kind: type === EXT_VEC3 ? 'vec3' : 'quat', value, start, end};
 }
 
 /**
@@ -148,48 +148,48 @@ function extValue(r, type, len, start) {
 function readValue(r, allowTable) {
     const start = r.pos;
     const b = r.u8();
-    const item = (kind, value) => ({ kind, value, start, end: r.pos });
+    const item = (kind, value) => ({kind, value, start, end: r.pos});
 
-    if (b <= 0x7f) return item("int", b);
-    if (b >= 0xe0) return item("int", b - 0x100);
+    if (b <= 0x7f) return item('int', b);
+    if (b >= 0xe0) return item('int', b - 0x100);
     if ((b >= 0xa0 && b <= 0xbf) || b === 0xd9 || b === 0xda || b === 0xdb) {
         r.pos = start;
-        return item("string", r.tryString(MAX_STRING_BYTES));
+        return item('string', r.tryString(MAX_STRING_BYTES));
     }
     if ((b >= 0x80 && b <= 0x8f) || b === 0xde || b === 0xdf) {
-        if (!allowTable) fail("a table cannot hold a table");
+        if (!allowTable) fail('a table cannot hold a table');
         r.pos = start;
         return readTableAt(r);
     }
-    if ((b >= 0x90 && b <= 0x9f) || b === 0xdc || b === 0xdd) fail("an array is no value");
+    if ((b >= 0x90 && b <= 0x9f) || b === 0xdc || b === 0xdd) fail('an array is no value');
     const buf = r.buf;
     switch (b) {
         case 0xc0:
-            return item("nil", null);
+            return item('nil', null);
         case 0xc2:
-            return item("bool", false);
+            return item('bool', false);
         case 0xc3:
-            return item("bool", true);
+            return item('bool', true);
         case 0xca:
-            return item("float", buf.readFloatBE(r.take(4)));
+            return item('float', buf.readFloatBE(r.take(4)));
         case 0xcb:
-            return item("float", Math.fround(buf.readDoubleBE(r.take(8))));
+            return item('float', Math.fround(buf.readDoubleBE(r.take(8))));
         case 0xcc:
-            return item("int", buf.readUInt8(r.take(1)));
+            return item('int', buf.readUInt8(r.take(1)));
         case 0xcd:
-            return item("int", buf.readUInt16BE(r.take(2)));
+            return item('int', buf.readUInt16BE(r.take(2)));
         case 0xce:
-            return item("int", int32(buf.readUInt32BE(r.take(4))));
+            return item('int', int32(buf.readUInt32BE(r.take(4))));
         case 0xcf:
-            return item("int", int32(buf.readBigUInt64BE(r.take(8))));
+            return item('int', int32(buf.readBigUInt64BE(r.take(8))));
         case 0xd0:
-            return item("int", buf.readInt8(r.take(1)));
+            return item('int', buf.readInt8(r.take(1)));
         case 0xd1:
-            return item("int", buf.readInt16BE(r.take(2)));
+            return item('int', buf.readInt16BE(r.take(2)));
         case 0xd2:
-            return item("int", buf.readInt32BE(r.take(4)));
+            return item('int', buf.readInt32BE(r.take(4)));
         case 0xd3:
-            return item("int", int32(buf.readBigInt64BE(r.take(8))));
+            return item('int', int32(buf.readBigInt64BE(r.take(8))));
         case 0xd4:
         case 0xd5:
         case 0xd6:
@@ -209,7 +209,7 @@ function readValue(r, allowTable) {
         case 0xc4:
         case 0xc5:
         case 0xc6:
-            return fail("binary data is no value");
+            return fail('binary data is no value');
         default:
             return fail(`byte 0x${b.toString(16)} starts no value`);
     }
@@ -218,32 +218,32 @@ function readValue(r, allowTable) {
 function readTableAt(r) {
     const start = r.pos;
     const count = r.tryMap();
-    if (count === null) fail("expected a table");
+    if (count === null) fail('expected a table');
     if (count > MAX_TABLE_ENTRIES) fail(`table over ${MAX_TABLE_ENTRIES} entries`);
     const entries = new Map();
     for (let i = 0; i < count; i++) {
         const key = r.tryString(MAX_KEY_BYTES);
-        if (key === null) fail("table keys must be strings");
-        if (key.length === 0) fail("empty table key");
+        if (key === null) fail('table keys must be strings');
+        if (key.length === 0) fail('empty table key');
         if (entries.has(key)) fail(`key "${key}" appears twice`);
         entries.set(key, readValue(r, false));
     }
-    return { kind: "table", value: entries, entries, start, end: r.pos };
+    return {kind: 'table', value: entries, entries, start, end: r.pos};
 }
 
 function readList(r) {
     const start = r.pos;
     const count = r.tryArray();
-    if (count === null) fail("expected a value list");
+    if (count === null) fail('expected a value list');
     if (count > MAX_LIST_VALUES) fail(`value list over ${MAX_LIST_VALUES} values`);
     const values = [];
     for (let i = 0; i < count; i++) values.push(readValue(r, true));
-    return { kind: "list", value: values, start, end: r.pos };
+    return {kind: 'list', value: values, start, end: r.pos};
 }
 
 function readInt(r, what) {
     const v = readValue(r, false);
-    if (v.kind !== "int") fail(`${what} must be an integer`);
+    if (v.kind !== 'int') fail(`${what} must be an integer`);
     return v;
 }
 
@@ -251,7 +251,7 @@ function readString(r, what, maxBytes) {
     const start = r.pos;
     const s = r.tryString(maxBytes);
     if (s === null) fail(`${what} must be a string`);
-    return { kind: "string", value: s, start, end: r.pos };
+    return {kind: 'string', value: s, start, end: r.pos};
 }
 
 function readFixedArray(r, n, what) {
@@ -267,7 +267,7 @@ function finish(r, result) {
 function asBuffer(bytes) {
     if (Buffer.isBuffer(bytes)) return bytes;
     if (bytes instanceof Uint8Array) return Buffer.from(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    return fail("expected bytes");
+    return fail('expected bytes');
 }
 
 /** One whole value (any kind, a table included); nothing may follow it. */
@@ -290,49 +290,49 @@ function decodeValueList(bytes) {
 /** `[id, prefab, vec3, quat]` */
 function decodeSpawn(bytes) {
     const r = new Reader(asBuffer(bytes));
-    readFixedArray(r, 4, "a spawn");
-    const id = readInt(r, "the object id");
-    const prefab = readString(r, "the prefab", MAX_KEY_BYTES);
+    readFixedArray(r, 4, 'a spawn');
+    const id = readInt(r, 'the object id');
+    const prefab = readString(r, 'the prefab', MAX_KEY_BYTES);
     const position = readValue(r, false);
-    if (position.kind !== "vec3") fail("the position must be a 3-vector");
+    if (position.kind !== 'vec3') fail('the position must be a 3-vector');
     const rotation = readValue(r, false);
-    if (rotation.kind !== "quat") fail("the rotation must be a quaternion");
-    return finish(r, { id: id.value, prefab: prefab.value, position, rotation });
+    if (rotation.kind !== 'quat') fail('the rotation must be a quaternion');
+    return finish(r, {id: id.value, prefab: prefab.value, position, rotation});
 }
 
 /** `id` */
 function decodeDestroy(bytes) {
     const r = new Reader(asBuffer(bytes));
-    return finish(r, { id: readInt(r, "the object id").value });
+    return finish(r, {id: readInt(r, 'the object id').value});
 }
 
 /** `[id, method, target, args]` */
 function decodeRpc(bytes) {
     const r = new Reader(asBuffer(bytes));
-    readFixedArray(r, 4, "a call");
-    const id = readInt(r, "the object id");
-    const method = readString(r, "the method", MAX_KEY_BYTES);
-    const target = readInt(r, "the target");
+    readFixedArray(r, 4, 'a call');
+    const id = readInt(r, 'the object id');
+    const method = readString(r, 'the method', MAX_KEY_BYTES);
+    const target = readInt(r, 'the target');
     const args = readList(r);
-    return finish(r, { id: id.value, method: method.value, target: target.value, args });
+    return finish(r, {id: id.value, method: method.value, target: target.value, args});
 }
 
 /** `[id, values]` */
 function decodeStream(bytes) {
     const r = new Reader(asBuffer(bytes));
-    readFixedArray(r, 2, "a stream update");
-    const id = readInt(r, "the object id");
+    readFixedArray(r, 2, 'a stream update');
+    const id = readInt(r, 'the object id');
     const values = readList(r);
-    return finish(r, { id: id.value, values });
+    return finish(r, {id: id.value, values});
 }
 
 /** A value as plain data for a room listing: vectors as arrays, player references as numbers. */
 function toDisplay(item) {
     switch (item.kind) {
-        case "vec3":
-        case "quat":
+        case 'vec3':
+        case 'quat':
             return item.value.slice();
-        case "table": {
+        case 'table': {
             const out = {};
             for (const [k, v] of item.entries) out[k] = toDisplay(v);
             return out;
@@ -344,9 +344,7 @@ function toDisplay(item) {
 
 /** Builds msgpack payloads from parts; `raw` splices value bytes in as they are. */
 class Writer {
-    constructor() {
-        this.parts = [];
-    }
+    constructor() { this.parts = []; }
 
     byte(...bytes) {
         this.parts.push(Buffer.from(bytes));
@@ -354,7 +352,8 @@ class Writer {
     }
 
     int(n) {
-        if (!Number.isInteger(n) || n < INT32_MIN || n > INT32_MAX) throw new RangeError(`not an int32: ${n}`);
+        if (!Number.isInteger(n) || n < INT32_MIN || n > INT32_MAX)
+            throw new RangeError(`not an int32: ${n}`);
         if (n >= 0 && n <= 0x7f) return this.byte(n);
         if (n < 0 && n >= -32) return this.byte(n & 0xff);
         let b;
@@ -387,11 +386,13 @@ class Writer {
     }
 
     str(s) {
-        const body = Buffer.from(s, "utf8");
+        const body = Buffer.from(s, 'utf8');
         const n = body.length;
         let head;
-        if (n < 32) head = Buffer.from([0xa0 | n]);
-        else if (n <= 0xff) head = Buffer.from([0xd9, n]);
+        if (n < 32)
+            head = Buffer.from([0xa0 | n]);
+        else if (n <= 0xff)
+            head = Buffer.from([0xd9, n]);
         else if (n <= 0xffff) {
             head = Buffer.alloc(3);
             head[0] = 0xda;
@@ -409,23 +410,19 @@ class Writer {
         if (n < 16) return this.byte(small | n);
         const b = Buffer.alloc(n <= 0xffff ? 3 : 5);
         b[0] = n <= 0xffff ? base : base + 1;
-        if (n <= 0xffff) b.writeUInt16BE(n, 1);
-        else b.writeUInt32BE(n, 1);
+        if (n <= 0xffff)
+            b.writeUInt16BE(n, 1);
+        else
+            b.writeUInt32BE(n, 1);
         this.parts.push(b);
         return this;
     }
 
-    array(n) {
-        return this.header(0x90, 0xdc, n);
-    }
+    array(n) { return this.header(0x90, 0xdc, n); }
 
-    map(n) {
-        return this.header(0x80, 0xde, n);
-    }
+    map(n) { return this.header(0x80, 0xde, n); }
 
-    nil() {
-        return this.byte(0xc0);
-    }
+    nil() { return this.byte(0xc0); }
 
     raw(bytes) {
         this.parts.push(bytes);
@@ -439,9 +436,7 @@ class Writer {
         return this;
     }
 
-    finish() {
-        return Buffer.concat(this.parts);
-    }
+    finish() { return Buffer.concat(this.parts); }
 }
 
 /**
@@ -465,8 +460,9 @@ function readMessageType(buf, offset) {
         len = w === 1 ? buf[at] : w === 2 ? buf.readUInt16LE(at) : buf.readUInt32LE(at);
         body = at + w;
     } else {
-        const widths = { 0xcc: 1, 0xcd: 2, 0xce: 4, 0xcf: 8, 0xd0: 1, 0xd1: 2, 0xd2: 4, 0xd3: 8, 0xca: 4, 0xcb: 8 };
-        if (b <= 0x7f || b >= 0xe0) return { type: b <= 0x7f ? b : b - 0x100, end: at };
+        const widths =
+            {0xcc: 1, 0xcd: 2, 0xce: 4, 0xcf: 8, 0xd0: 1, 0xd1: 2, 0xd2: 4, 0xd3: 8, 0xca: 4, 0xcb: 8};
+        if (b <= 0x7f || b >= 0xe0) return {type: b <= 0x7f ? b : b - 0x100, end: at};
         const w = widths[b];
         if (w === undefined || !need(w)) return null;
         const readers = {
@@ -481,10 +477,10 @@ function readMessageType(buf, offset) {
             0xca: () => buf.readFloatLE(at),
             0xcb: () => buf.readDoubleLE(at),
         };
-        return { type: readers[b](), end: at + w };
+        return {type: readers[b](), end: at + w};
     }
     if (body + len > buf.length) return null;
-    return { type: buf.toString("utf8", body, body + len), end: body + len };
+    return {type: buf.toString('utf8', body, body + len), end: body + len};
 }
 
 module.exports = {

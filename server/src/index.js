@@ -1,11 +1,12 @@
 #!/usr/bin/env node
-"use strict";
+'use strict';
 // velmora-server [--host H] [--port N] [--redis HOST:PORT] [--public-address ADDR] [--quiet]
 
-const { startServer } = require("./server");
-const log = require("./log");
+const {startServer} = require('./server');
+const log = require('./log');
 
-const USAGE = `usage: velmora-server [--host HOST] [--port N] [--redis HOST:PORT] [--public-address ADDR] [--quiet]
+const USAGE =
+    `usage: velmora-server [--host HOST] [--port N] [--redis HOST:PORT] [--public-address ADDR] [--quiet]
   --host            address to listen on (default 127.0.0.1)
   --port            port to listen on; 0 picks a free one (default 2567)
   --redis           a Redis server shared with other processes (presence and room listings)
@@ -13,15 +14,15 @@ const USAGE = `usage: velmora-server [--host HOST] [--port N] [--redis HOST:PORT
   --quiet           print only the listening line, refusals and errors`;
 
 function parseHostPort(text) {
-    const at = text.lastIndexOf(":");
-    const host = text.slice(0, at).replace(/^\[(.*)\]$/, "$1");
+    const at = text.lastIndexOf(':');
+    const host = text.slice(0, at).replace(/^\[(.*)\]$/, '$1');
     const port = Number(text.slice(at + 1));
     if (at <= 0 || !Number.isInteger(port) || port < 1 || port > 65535) return null;
-    return { host, port };
+    return {host, port};
 }
 
 function parseArgs(argv) {
-    const opts = { host: "127.0.0.1", port: 2567 };
+    const opts = {host: '127.0.0.1', port: 2567};
     for (let i = 0; i < argv.length; i++) {
         const arg = argv[i];
         const value = () => {
@@ -29,27 +30,28 @@ function parseArgs(argv) {
             return argv[++i];
         };
         switch (arg) {
-            case "--host":
+            case '--host':
                 opts.host = value();
                 break;
-            case "--port": {
+            case '--port': {
                 const port = Number(value());
-                if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error("--port must be 0 to 65535");
+                if (!Number.isInteger(port) || port < 0 || port > 65535)
+                    throw new Error('--port must be 0 to 65535');
                 opts.port = port;
                 break;
             }
-            case "--redis":
+            case '--redis':
                 opts.redis = parseHostPort(value());
-                if (!opts.redis) throw new Error("--redis must be HOST:PORT");
+                if (!opts.redis) throw new Error('--redis must be HOST:PORT');
                 break;
-            case "--public-address":
+            case '--public-address':
                 opts.publicAddress = value();
                 break;
-            case "--quiet":
+            case '--quiet':
                 opts.quiet = true;
                 break;
-            case "--help":
-            case "-h":
+            case '--help':
+            case '-h':
                 opts.help = true;
                 break;
             default:
@@ -73,8 +75,9 @@ async function main() {
     }
     log.setQuiet(Boolean(opts.quiet));
     const running = await startServer(opts);
-    const shown = running.host.includes(":") ? `[${running.host}]` : running.host;
-    process.stdout.write(`velmora-server listening on http://${shown}:${running.port} (process ${running.processId})\n`);
+    const shown = running.host.includes(':') ? `[${running.host}]` : running.host;
+    process.stdout.write(
+        `velmora-server listening on http://${shown}:${running.port} (process ${running.processId})\n`);
 
     const shutdown = (why) => {
         log.info(`stopping (${why})`);
@@ -88,11 +91,11 @@ async function main() {
             },
         );
     };
-    process.once("SIGTERM", () => shutdown("SIGTERM"));
-    process.once("SIGINT", () => shutdown("SIGINT"));
-    process.on("uncaughtException", (err) => {
+    process.once('SIGTERM', () => shutdown('SIGTERM'));
+    process.once('SIGINT', () => shutdown('SIGINT'));
+    process.on('uncaughtException', (err) => {
         log.error(`uncaught: ${err && err.stack ? err.stack : err}`);
-        shutdown("uncaught exception");
+        shutdown('uncaught exception');
     });
 }
 

@@ -1,13 +1,13 @@
-"use strict";
+'use strict';
 // How much a client may send: a token bucket per client, and a watch that tells a client that
 // keeps flooding far over the rate from one that bursts now and then.
 
 const DEFAULTS = Object.freeze({
-    rate: 120, // messages per second, on average
-    burst: 60, // messages that may arrive at once
-    floodFactor: 10, // a second with this many times the rate counts as flooding...
-    floodSeconds: 5, // ...and this many such seconds in a row end the connection
-    refusalInterval: 1000, // at most one "refused" answer per client in this many ms
+    rate: 120,              // messages per second, on average
+    burst: 60,              // messages that may arrive at once
+    floodFactor: 10,        // a second with this many times the rate counts as flooding...
+    floodSeconds: 5,        // ...and this many such seconds in a row end the connection
+    refusalInterval: 1000,  // at most one "refused" answer per client in this many ms
 });
 
 class TokenBucket {
@@ -34,18 +34,18 @@ class TokenBucket {
  */
 class RateLimiter {
     constructor(options = {}, now = 0) {
-        this.options = { ...DEFAULTS, ...options };
-        const { rate, burst } = this.options;
+        this.options = {...DEFAULTS, ...options};
+        const {rate, burst} = this.options;
         this.bucket = new TokenBucket(rate, burst, now);
         this.windowStart = now;
         this.windowCount = 0;
         this.floodWindows = 0;
-        this.dropped = 0; // dropped since the last report
+        this.dropped = 0;  // dropped since the last report
         this.lastReport = -Infinity;
     }
 
     countWindow(now) {
-        const { rate, floodFactor } = this.options;
+        const {rate, floodFactor} = this.options;
         while (now - this.windowStart >= 1000) {
             this.floodWindows = this.windowCount >= rate * floodFactor ? this.floodWindows + 1 : 0;
             this.windowStart += 1000;
@@ -60,12 +60,12 @@ class RateLimiter {
     }
 
     admit(now) {
-        const { rate, floodFactor, floodSeconds } = this.options;
+        const {rate, floodFactor, floodSeconds} = this.options;
         this.countWindow(now);
-        if (this.floodWindows >= floodSeconds - 1 && this.windowCount >= rate * floodFactor) return "kick";
-        if (this.bucket.take(now)) return "pass";
+        if (this.floodWindows >= floodSeconds - 1 && this.windowCount >= rate * floodFactor) return 'kick';
+        if (this.bucket.take(now)) return 'pass';
         this.dropped++;
-        return "drop";
+        return 'drop';
     }
 
     /** The count of drops to report now, or 0 when a report went out less than a second ago. */
@@ -78,4 +78,8 @@ class RateLimiter {
     }
 }
 
-module.exports = { DEFAULTS, TokenBucket, RateLimiter };
+module.exports = {
+    DEFAULTS,
+    TokenBucket,
+    RateLimiter
+};

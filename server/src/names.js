@@ -1,4 +1,4 @@
-"use strict";
+'use strict';
 // What a room name, a player name, a prefab and a method name may be.
 
 const MAX_NAME_CODE_POINTS = 32;
@@ -8,25 +8,26 @@ const METHOD = /^[A-Za-z0-9_]{1,64}$/;
 
 /** Room and player names: 1–32 code points of letters, digits, spaces and _ - . ! ? ' #, not only spaces. */
 function nameProblem(name) {
-    if (typeof name !== "string") return "the name must be text";
+    if (typeof name !== 'string') return 'the name must be text';
     const length = [...name].length;
-    if (length === 0) return "the name is empty";
+    if (length === 0) return 'the name is empty';
     if (length > MAX_NAME_CODE_POINTS) return `the name is over ${MAX_NAME_CODE_POINTS} characters`;
-    if (!NAME_CHARS.test(name)) return "the name holds a character outside letters, digits, spaces and _ - . ! ? ' #";
-    if (name.trim().length === 0) return "the name is only spaces";
+    if (!NAME_CHARS.test(name))
+        return 'the name holds a character outside letters, digits, spaces and _ - . ! ? \' #';
+    if (name.trim().length === 0) return 'the name is only spaces';
     return null;
 }
 
-function isValidName(name) {
-    return nameProblem(name) === null;
-}
+function isValidName(name) { return nameProblem(name) === null; }
 
-function isValidPrefab(prefab) {
-    return typeof prefab === "string" && PREFAB.test(prefab);
-}
+function isValidPrefab(prefab) { return typeof prefab === 'string' && PREFAB.test(prefab); }
 
-function isValidMethod(method) {
-    return typeof method === "string" && METHOD.test(method);
-}
+function isValidMethod(method) { return typeof method === 'string' && METHOD.test(method); }
 
-module.exports = { MAX_NAME_CODE_POINTS, nameProblem, isValidName, isValidPrefab, isValidMethod };
+module.exports = {
+    MAX_NAME_CODE_POINTS,
+    nameProblem,
+    isValidName,
+    isValidPrefab,
+    isValidMethod
+};
