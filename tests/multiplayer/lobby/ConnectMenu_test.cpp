@@ -282,11 +282,11 @@ TEST(ConnectMenu, WithoutTheServiceTheWindowWaitsDisabledAndAsksAgainEachFrame) 
     game.hub->SetReachable(false);
     dynamic_cast<net::LoopbackRoomService&>(game.service()).Drop();
     const std::size_t mark = game.engine->log().Written();
-    game.Run(5 * kFrame);
+    game.Run(3.5f);
     const std::vector<std::string> lines = game.engine->log().Since(mark);
-    const auto refusals = std::count(lines.begin(), lines.end(), "We disconencted from Velmora room server");
-    EXPECT_GE(refusals, 4) << "one request a frame";
-    EXPECT_LE(refusals, 6);
+    // Dropped once, then each attempt fails as it times out and the next frame asks again.
+    const auto failures = std::count(lines.begin(), lines.end(), "We disconencted from Velmora room server");
+    EXPECT_EQ(failures, 4);
     EXPECT_NE(game.Drawn("Connecting...", GuiKind::Box), nullptr);
     const GuiCommand* create = game.Drawn("CREATE ROOM", GuiKind::Button);
     ASSERT_NE(create, nullptr);
@@ -295,7 +295,7 @@ TEST(ConnectMenu, WithoutTheServiceTheWindowWaitsDisabledAndAsksAgainEachFrame) 
     EXPECT_FALSE(game.menu->createRoom) << "disabled controls do nothing";
 
     game.hub->SetReachable(true);
-    game.Run(3 * kFrame);
+    game.Run(1.1f);
     EXPECT_TRUE(game.service().connected());
     EXPECT_EQ(game.Drawn("Connecting...", GuiKind::Box), nullptr);
     EXPECT_TRUE(game.Drawn("CREATE ROOM", GuiKind::Button)->enabled);

@@ -108,14 +108,32 @@ TEST_F(LoopbackTest, ConnectingIsDeliveredOnlyInPoll) {
     EXPECT_EQ(a.service.detailedState(), DetailedState::InLobby);
 }
 
-TEST_F(LoopbackTest, AnUnreachableHubAnswersDisconnectedUntilItIsBack) {
-    hub->SetReachable(false);
-    a.service.Connect("v0.0.1");
-    EXPECT_EQ(a.Poll(), (Journal{"disconnected"}));
-    EXPECT_EQ(a.service.state(), ClientState::Disconnected);
+TEST_F(LoopbackTest, AnAttemptOnAnUnreachableHubFailsWhenItTimesOut) {
+    struct Case {
+        const char* what;
+        bool backBeforeTheTimeOut;
+        Journal atTheTimeOut;
+        ClientState after;
+    };
+    const Case cases[] = {
+        {"still unreachable", false, {"disconnected"}, ClientState::Disconnected},
+        {"back meanwhile", true, {"connected", "lobby"}, ClientState::Connected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer p{hub};
+        hub->SetReachable(false);
+        p.service.Connect("v0.0.1");
+        for (int i = 1; i < LoopbackRoomService::kAttemptPolls; ++i)
+            ASSERT_EQ(p.Poll(), Journal{}) << "poll " << i;
+        EXPECT_EQ(p.service.state(), ClientState::Connecting);
+        hub->SetReachable(c.backBeforeTheTimeOut);
+        EXPECT_EQ(p.Poll(), c.atTheTimeOut);
+        EXPECT_EQ(p.service.state(), c.after);
+    }
     hub->SetReachable(true);
     a.service.Connect("v0.0.1");
-    EXPECT_EQ(a.Poll(), (Journal{"connected", "lobby"}));
+    EXPECT_EQ(a.Poll(), (Journal{"connected", "lobby"})) << "a reachable hub answers at once";
 }
 
 TEST_F(LoopbackTest, ActorsNamesAndTheirTablesAreSharedInTheRoom) {
