@@ -14,6 +14,7 @@
 #include "platform/native/ScriptedNativeHost.h"
 #include "platform/store/SqliteStore.h"
 #include "rewards/shop/ShopTypes.h"
+#include "rewards/signin/SignInTypes.h"
 #include "rewards/wheel/WheelTypes.h"
 #include "shell/language/LanguageTypes.h"
 #include "shell/levelend/LevelEndTypes.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes() {
     RegisterMenuTypes();
     RegisterWheelTypes();
     RegisterShopTypes();
+    RegisterSignInTypes();
     RegisterLobbyTypes();
 }
 

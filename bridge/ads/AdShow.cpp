@@ -25,15 +25,6 @@ void DebugLog(const std::string& line) {
     if (Engine* engine = Engine::CurrentOrNull()) engine->log().Debug(line);
 }
 
-std::chrono::year_month_day LocalDate(Clock::TimePoint t) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return std::chrono::year{local.tm_year + 1900} /
-           std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
-           std::chrono::day{static_cast<unsigned>(local.tm_mday)};
-}
-
 std::string DateText(std::chrono::year_month_day d) {
     return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
                        static_cast<unsigned>(d.day()));
@@ -115,8 +106,8 @@ void AdShow::FollowLanguage(Engine& engine, std::function<bool()> isChinese) {
 }
 
 int AdShow::AdDayDiff(Clock::TimePoint dateStart, Clock::TimePoint dateEnd) {
-    const auto start = LocalDate(dateStart);
-    const auto end = LocalDate(dateEnd);
+    const auto start = Clock::LocalDate(dateStart);
+    const auto end = Clock::LocalDate(dateEnd);
     const int days = static_cast<int>((std::chrono::sys_days{end} - std::chrono::sys_days{start}).count());
     DebugLog(DateText(end) + "-" + DateText(start) + "=" + std::to_string(days));
     return days;

@@ -34,6 +34,14 @@ void Clock::Tick(double realSeconds) {
         manualNow_ += std::chrono::duration_cast<Duration>(std::chrono::duration<double>(realSeconds));
 }
 
+std::chrono::year_month_day Clock::LocalDate(TimePoint t) {
+    const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    return std::chrono::year{tm.tm_year + 1900} / std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)} /
+           std::chrono::day{static_cast<unsigned>(tm.tm_mday)};
+}
+
 std::string Clock::FormatLocal(TimePoint t) {
     const std::time_t secs = std::chrono::system_clock::to_time_t(t);
     std::tm tm{};

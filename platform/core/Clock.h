@@ -24,6 +24,8 @@ public:
     void Tick(double realSeconds);
     bool manual() const { return manual_; }
 
+    /// The calendar date of `t` in local time.
+    static std::chrono::year_month_day LocalDate(TimePoint t);
     /// "2026-12-22 10:00:00" in local time.
     static std::string FormatLocal(TimePoint t);
     /// "2026-10-25 02:30:00 +01:00": local time and its offset from UTC. Unlike the bare local

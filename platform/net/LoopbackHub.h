@@ -114,8 +114,8 @@ public:
     /// The hub of this process: offline play and several engines in one program meet here.
     static std::shared_ptr<LoopbackHub> Process();
 
-    /// While unreachable, connecting fails (the client is told it is disconnected), as when the
-    /// network is down; clients already connected stay.
+    /// While unreachable, connecting fails (the client is told it is disconnected once its attempt
+    /// times out), as when the network is down; clients already connected stay.
     void SetReachable(bool reachable);
     bool reachable() const;
     /// Every room, full ones included, by name.

@@ -32,12 +32,19 @@ void LoopbackRoomService::Connect(const std::string& gameVersion) {
     if (Refuse(gameVersion.empty(), "connect", "no game version")) return;
     state_ = ClientState::Connecting;
     detailed_ = DetailedState::Connecting;
+    // An unreachable server answers nothing: the attempt fails only when it times out, as over a
+    // network, so a client that retries at once does not retry (and log) every frame.
+    if (!hub_->reachable()) {
+        attemptPolls_ = kAttemptPolls;
+        return;
+    }
     hub_->Connect(id_);
 }
 
 void LoopbackRoomService::Disconnect() {
     if (state_ == ClientState::Disconnected || state_ == ClientState::Disconnecting) return;
     pending_ = nullptr;
+    attemptPolls_ = 0;
     state_ = ClientState::Disconnecting;
     detailed_ = DetailedState::Disconnecting;
     hub_->Disconnect(id_);
@@ -162,6 +169,7 @@ void LoopbackRoomService::Stream(int objectId, const NetValues& values) {
 // Delivery
 
 void LoopbackRoomService::Poll() {
+    if (attemptPolls_ > 0 && --attemptPolls_ == 0) hub_->Connect(id_);
     if (auto request = std::exchange(pending_, nullptr)) request();
     if (paused_) return;
     // Only what has arrived so far: a handler that calls to all would otherwise feed this loop.

@@ -19,6 +19,9 @@ namespace vm::net {
 
 class LoopbackRoomService : public RoomService {
 public:
+    /// Polls a connection attempt to an unreachable hub waits before it fails (a second at 60 fps).
+    static constexpr int kAttemptPolls = 60;
+
     /// `log` takes the refusals and must outlive the service.
     LoopbackRoomService(std::shared_ptr<LoopbackHub> hub, Log& log);
     ~LoopbackRoomService() override;
@@ -74,6 +77,7 @@ private:
     int nextObject_ = 1;  // within the local actor's range
     bool paused_ = false;
     std::function<void()> pending_;  // a join or create, sent on the next Poll
+    int attemptPolls_ = 0;           // > 0: a connection attempt waits for its time-out
 };
 
 }  // namespace vm::net

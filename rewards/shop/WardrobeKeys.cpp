@@ -1,6 +1,8 @@
 // The key format of the wardrobe.
 #include "rewards/shop/WardrobeKeys.h"
 
+#include "platform/store/KeyValueStore.h"
+
 namespace vm {
 
 const char* WardrobeKindName(WardrobeKind kind) {
@@ -23,6 +25,11 @@ std::string OwnershipKey(WardrobeKind kind, int id) {
 
 std::string SelectionKey(WardrobeKind kind) {
     return std::string("VelmoraCurrent") + WardrobeKindName(kind) + "Num";
+}
+
+void GrantWardrobeItem(KeyValueStore& store, WardrobeKind kind, int id) {
+    const std::string key = OwnershipKey(kind, id);
+    if (store.GetInt(key) != kItemInUse) store.SetInt(key, kItemOwned);
 }
 
 }  // namespace vm

@@ -6,6 +6,8 @@
 
 namespace vm {
 
+class KeyValueStore;
+
 enum class WardrobeKind { Skin, Hat, Glasses, Wear };
 
 /// What an ownership key holds.
@@ -19,5 +21,10 @@ std::string OwnershipKey(WardrobeKind kind, int id);
 
 /// "VelmoraCurrent" + kind + "Num", for example "VelmoraCurrentHatNum".
 std::string SelectionKey(WardrobeKind kind);
+
+/// A reward's grant of an item: it becomes owned, unless it is the one being worn, which stays in
+/// use (marking it merely owned would leave the wardrobe showing nothing worn while the cat wears
+/// it). Does not save.
+void GrantWardrobeItem(KeyValueStore& store, WardrobeKind kind, int id);
 
 }  // namespace vm

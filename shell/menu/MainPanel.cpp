@@ -145,6 +145,13 @@ void MainPanel::ChangeCoins() {
     coins->text = std::to_string(BrawnManager::Instance().Coins());
 }
 
+void MainPanel::RefreshCounters(Engine& engine) {
+    if (MainPanel* menu = UIManager::Of(engine).GetPanel<MainPanel>()) {
+        menu->ChangeBrawn();
+        menu->ChangeCoins();
+    }
+}
+
 void MainPanel::ChangeBrawn() {
     BrawnManager& progress = BrawnManager::Instance();
     const int count = progress.Brawns();

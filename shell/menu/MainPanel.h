@@ -48,6 +48,9 @@ public:
     void ChangeCoins();
     /// The brawn label ("7/10"); the timer shows only while brawns are below the maximum.
     void ChangeBrawn();
+    /// Both labels of the registered main menu, if there is one: what a reward notice runs once
+    /// the player has confirmed it.
+    static void RefreshCounters(Engine& engine);
     /// One regeneration tick: the timer text, and the brawn label when an interval has passed.
     void GetBrawn();
 

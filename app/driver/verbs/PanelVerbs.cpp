@@ -73,7 +73,22 @@ std::string PanelState(Engine& engine, const std::string& type) {
 
 }  // namespace
 
-LinkedObject FindLinkedObject(Engine& engine, const std::string& path) {
+LinkedObject FindLinkedObject(Engine& engine, const std::string& fullPath) {
+    // TYPE.FIELD[N]/Child/Grandchild: an object under the linked one, for controls no field names.
+    const auto slash = fullPath.find('/');
+    if (slash != std::string::npos) {
+        LinkedObject out = FindLinkedObject(engine, fullPath.substr(0, slash));
+        if (!out.error.empty() || !out.object) return out;
+        Transform* below = out.object->transform().Find(std::string_view(fullPath).substr(slash + 1));
+        if (!below) {
+            out.object = nullptr;
+            out.error = fullPath.substr(0, slash) + " has no child " + fullPath.substr(slash + 1);
+            return out;
+        }
+        out.object = &below->gameObject();
+        return out;
+    }
+    const std::string& path = fullPath;
     LinkedObject out;
     const auto dot = path.find('.');
     std::string field = dot == std::string::npos ? "" : path.substr(dot + 1);

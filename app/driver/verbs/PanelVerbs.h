@@ -22,7 +22,8 @@ class ScriptDriver;
 void AddPanelVerbs(ScriptDriver& d);
 
 /// What "TYPE.FIELD" or "TYPE.FIELD[N]" names: the object of a link field, or of element N of a
-/// list of links, of the registered panel of that type or else the first live component of it.
+/// list of links, of the registered panel of that type or else the first live component of it;
+/// followed by "/Child/Path", the object at that path below it.
 struct LinkedObject {
     GameObject* object = nullptr;  ///< null when the link is unset or its object is gone
     std::string error;             ///< not empty: the path names no link

@@ -3,7 +3,9 @@
 // replayed to a late joiner and the dispatch pause.
 #include "platform/net/LoopbackRoomService.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/NetService.h"
 
 #include <gtest/gtest.h>
 
@@ -108,14 +110,32 @@ TEST_F(LoopbackTest, ConnectingIsDeliveredOnlyInPoll) {
     EXPECT_EQ(a.service.detailedState(), DetailedState::InLobby);
 }
 
-TEST_F(LoopbackTest, AnUnreachableHubAnswersDisconnectedUntilItIsBack) {
-    hub->SetReachable(false);
-    a.service.Connect("v0.0.1");
-    EXPECT_EQ(a.Poll(), (Journal{"disconnected"}));
-    EXPECT_EQ(a.service.state(), ClientState::Disconnected);
+TEST_F(LoopbackTest, AnAttemptOnAnUnreachableHubFailsWhenItTimesOut) {
+    struct Case {
+        const char* what;
+        bool backBeforeTheTimeOut;
+        Journal atTheTimeOut;
+        ClientState after;
+    };
+    const Case cases[] = {
+        {"still unreachable", false, {"disconnected"}, ClientState::Disconnected},
+        {"back meanwhile", true, {"connected", "lobby"}, ClientState::Connected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer p{hub};
+        hub->SetReachable(false);
+        p.service.Connect("v0.0.1");
+        for (int i = 1; i < LoopbackRoomService::kAttemptPolls; ++i)
+            ASSERT_EQ(p.Poll(), Journal{}) << "poll " << i;
+        EXPECT_EQ(p.service.state(), ClientState::Connecting);
+        hub->SetReachable(c.backBeforeTheTimeOut);
+        EXPECT_EQ(p.Poll(), c.atTheTimeOut);
+        EXPECT_EQ(p.service.state(), c.after);
+    }
     hub->SetReachable(true);
     a.service.Connect("v0.0.1");
-    EXPECT_EQ(a.Poll(), (Journal{"connected", "lobby"}));
+    EXPECT_EQ(a.Poll(), (Journal{"connected", "lobby"})) << "a reachable hub answers at once";
 }
 
 TEST_F(LoopbackTest, ActorsNamesAndTheirTablesAreSharedInTheRoom) {
@@ -364,6 +384,49 @@ TEST_F(LoopbackTest, ATableOverSixtyFourKeysAfterTheMergeIsRefused) {
               }()}));
     EXPECT_EQ(b.service.localPlayer().properties.size(), 64u);
     EXPECT_TRUE(b.log.Contains("keys after the merge"));
+}
+
+// Two engines, each with the service their NetService starts with, meet on the process's hub;
+// what each sends arrives at the other only as its frames run.
+TEST(LoopbackEngines, TwoEnginesMeetOnTheProcessHubAsTheirFramesRun) {
+    Engine first, second;
+    RoomService& one = NetService::Of(first).service();
+    RoomService& two = NetService::Of(second).service();
+    one.Connect("v0.0.1");
+    two.Connect("v0.0.1");
+    EXPECT_FALSE(one.connected()) << "nothing before a frame";
+    first.Step(1.0f / 60);
+    second.Step(1.0f / 60);
+    ASSERT_TRUE(one.connected());
+    ASSERT_TRUE(two.connected());
+
+    one.SetLocalPlayerName("One");
+    one.CreateRoom("Engines meet", 2, {}, {});
+    first.Step(1.0f / 60);
+    second.Step(1.0f / 60);
+    ASSERT_EQ(two.roomList().size(), 1u);
+    two.SetLocalPlayerName("Two");
+    two.JoinRoom("Engines meet");
+    second.Step(1.0f / 60);
+    first.Step(1.0f / 60);
+    ASSERT_EQ(one.players().size(), 2u);
+    EXPECT_EQ(one.players()[1].name, "Two");
+    EXPECT_EQ(two.players()[0].name, "One");
+    // The room goes with the engines: nothing is left on the hub for the next test.
+}
+
+TEST(LoopbackEngines, AnEngineGoneLeavesNoRoomBehind) {
+    {
+        Engine engine;
+        RoomService& net = NetService::Of(engine).service();
+        net.Connect("v0.0.1");
+        engine.Step(1.0f / 60);
+        net.SetLocalPlayerName("Solo");
+        net.CreateRoom("Left behind?", 0, {}, {});
+        engine.Step(1.0f / 60);
+        ASSERT_TRUE(net.inRoom());
+    }
+    for (const RoomInfo& room : LoopbackHub::Process()->Rooms()) EXPECT_NE(room.name, "Left behind?");
 }
 
 }  // namespace
