@@ -27,8 +27,10 @@ std::string Unique(const std::string& base) {
 
 // One client with its own log and a journal of every event, in the order they came.
 struct Client {
-    Client(int port, const std::string& name)
-        : service(ColyseusDef{.server = {"127.0.0.1", static_cast<std::uint16_t>(port)}}, log) {
+    Client(int port, const std::string& name, std::size_t incomingLimit = 8192)
+        : service(ColyseusDef{.server = {"127.0.0.1", static_cast<std::uint16_t>(port)},
+                              .incomingLimit = incomingLimit},
+                  log) {
         RoomEvents e;
         e.connected = [this] { journal.push_back("connected"); };
         e.disconnected = [this] { journal.push_back("disconnected"); };
@@ -95,8 +97,8 @@ protected:
         ASSERT_TRUE(server_->running()) << server_->why();
     }
 
-    std::unique_ptr<Client> Make(const std::string& name) {
-        auto c = std::make_unique<Client>(server_->port(), name);
+    std::unique_ptr<Client> Make(const std::string& name, std::size_t incomingLimit = 8192) {
+        auto c = std::make_unique<Client>(server_->port(), name, incomingLimit);
         clients_.push_back(c.get());
         return c;
     }
@@ -417,6 +419,38 @@ TEST_F(NetRoomServerTest, MalformedFramesFromTheServerAreLoggedAndTheClientStays
     EXPECT_TRUE(me.service.inRoom());
     EXPECT_FALSE(me.Saw("disconnected"));
     EXPECT_EQ(me.service.players().size(), 2u);
+}
+
+TEST_F(NetRoomServerTest, AGameThatFallsBehindLosesTheOldestStreamUpdatesOnly) {
+    auto ann = Make("Ann");
+    auto bob = Make("Bob", 12);
+    Connect(*ann);
+    Connect(*bob);
+    const std::string room = Unique("Cellar");
+    Create(*ann, room);
+    Join(*bob, room);
+    auto id = ann->service.Instantiate("Mouse", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(Until([&] { return bob->Saw("objectCreated Mouse remote"); }));
+    bob->journal.clear();
+    bob->service.SetDispatchPaused(true);
+    // Under the server's burst allowance, so every update reaches Bob's client.
+    for (int i = 0; i < 40; ++i) ann->service.Stream(*id, {std::int32_t{i}});
+    ann->service.Rpc(*id, "squeak", RpcTarget::Others, {});
+    ASSERT_TRUE(Until([&] { return bob->log.Contains("dropping the oldest stream updates"); })) << Dump(*bob);
+    Until([] { return false; }, 0.3);
+    bob->service.SetDispatchPaused(false);
+    ASSERT_TRUE(Until([&] { return bob->Saw("rpc 1001 squeak from 1"); })) << Dump(*bob);
+    ASSERT_TRUE(Until([&] { return bob->log.Contains("stream updates were dropped"); })) << Dump(*bob);
+    // What is left is the newest updates, in order, and the call that may not be lost.
+    ASSERT_LE(bob->journal.size(), 12u);
+    EXPECT_EQ(bob->journal.back(), "rpc 1001 squeak from 1");
+    EXPECT_EQ(bob->journal[bob->journal.size() - 2], "stream 1001 39 from 1");
+    for (std::size_t i = 1; i + 1 < bob->journal.size(); ++i) {
+        const int before = std::stoi(bob->journal[i - 1].substr(12));
+        const int now = std::stoi(bob->journal[i].substr(12));
+        EXPECT_EQ(now, before + 1) << bob->journal[i];
+    }
+    EXPECT_EQ(bob->log.Count("dropping the oldest stream updates"), 1u);  // once for the burst
 }
 
 }  // namespace
