@@ -155,11 +155,14 @@ TEST_F(NetRoomServerTest, TwoClientsCreateListJoinAndShareNamesAndProperties) {
     Connect(*ann);
     Connect(*bob);
     EXPECT_EQ(ann->journal, (std::vector<std::string>{"connected", "joinedLobby"}));
+    // Set in the lobby: carried into the room she makes.
+    ann->service.SetLocalPlayerProperties({{"skin", std::int32_t{2}}});
     const std::string room = Unique("Den");
     Create(*ann, room, 4, {{"map", std::string("SP")}, {"round", std::int32_t{3}}, {"secret", true}},
            {"map", "round"});
     EXPECT_EQ(ann->service.currentRoom()->name, room);
     EXPECT_EQ(ann->service.localPlayer().ref.actorNumber, 1);
+    ASSERT_TRUE(Until([&] { return ann->Saw("properties Ann {skin: 2}"); })) << Dump(*ann);
 
     ASSERT_TRUE(Until([&] { return Listed(*bob, room) != nullptr; })) << Dump(*bob);
     const RoomInfo* listed = Listed(*bob, room);
@@ -174,6 +177,7 @@ TEST_F(NetRoomServerTest, TwoClientsCreateListJoinAndShareNamesAndProperties) {
     std::vector<std::string> names;
     for (const Player& p : bob->service.players()) names.push_back(p.name + (p.isLocal ? "*" : ""));
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bob*"}));
+    EXPECT_EQ(Describe(bob->service.players()[0].properties), "{skin: 2}");
 
     bob->service.SetLocalPlayerProperties({{"team", std::int32_t{2}}, {"aim", glm::vec3(1, 2, 3)}});
     ASSERT_TRUE(Until([&] { return ann->Saw("properties Bob {aim: (1, 2, 3), team: 2}"); })) << Dump(*ann);
