@@ -22,7 +22,8 @@ BENCHMARK(BM_EncodeStreamFrame);
 
 void BM_DecodeStreamFrame(benchmark::State& state) {
     // As the server relays it: the sender's actor number, then the owner's payload verbatim.
-    const std::string frame = colyseus::MakeBytes("s", std::string(1, '\x02') + room::StreamPayload(1001, kPose));
+    const std::string frame =
+        colyseus::MakeBytes("s", std::string(1, '\x02') + room::StreamPayload(1001, kPose));
     for (auto _ : state) {
         auto parsed = colyseus::ParseFrame(frame);
         auto message = room::DecodeServerMessage(std::get<colyseus::DataFrame>(*parsed));
@@ -32,9 +33,10 @@ void BM_DecodeStreamFrame(benchmark::State& state) {
 BENCHMARK(BM_DecodeStreamFrame);
 
 void BM_DecodeCallWithTable(benchmark::State& state) {
-    const NetValues args{std::string("hit"), NetTable{{"damage", 12}, {"at", glm::vec3(1, 2, 3)}, {"crit", true}}};
-    const std::string frame =
-        colyseus::MakeBytes("r", std::string(1, '\x02') + room::RpcPayload(1001, "Damage", RpcTarget::All, args));
+    const NetValues args{std::string("hit"),
+                         NetTable{{"damage", 12}, {"at", glm::vec3(1, 2, 3)}, {"crit", true}}};
+    const std::string frame = colyseus::MakeBytes(
+        "r", std::string(1, '\x02') + room::RpcPayload(1001, "Damage", RpcTarget::All, args));
     for (auto _ : state) {
         auto parsed = colyseus::ParseFrame(frame);
         auto message = room::DecodeServerMessage(std::get<colyseus::DataFrame>(*parsed));
