@@ -457,5 +457,17 @@ TEST_F(NetRoomServerTest, AGameThatFallsBehindLosesTheOldestStreamUpdatesOnly) {
     EXPECT_EQ(bob->log.Count("dropping the oldest stream updates"), 1u);  // once for the burst
 }
 
+TEST_F(NetRoomServerTest, ADroppedLobbyConnectionComesBackByItself) {
+    auto ann = Make("Ann");
+    Connect(*ann);
+    ann->service.DropConnection();
+    ASSERT_TRUE(Until([&] { return ann->Count("joinedLobby") == 2; })) << Dump(*ann);
+    EXPECT_EQ(ann->journal, (std::vector<std::string>{"connected", "joinedLobby", "joinedLobby"}));
+    EXPECT_EQ(ann->service.detailedState(), DetailedState::InLobby);
+    EXPECT_TRUE(ann->log.Contains("the lobby connection dropped"));
+    // And it still works: a room made now is a room.
+    Create(*ann, Unique("After"));
+}
+
 }  // namespace
 }  // namespace vm::net
