@@ -285,7 +285,9 @@ void ColyseusRoomService::ReportLosses() {
             log_.Warning("net: the message queues are full; dropping the oldest stream updates");
         inLossBurst_ = true;
         burstDropped_ += dropped;
-    } else if (inLossBurst_) {
+    } else if (inLossBurst_ && link_->inbox().size() < def_.incomingLimit / 2 &&
+               link_->outbox().size() < def_.outgoingLimit / 2) {
+        // The burst is over once the queues have room again, not at the first poll without a drop.
         log_.Warning(fmt::format("net: {} stream updates were dropped", burstDropped_));
         inLossBurst_ = false;
         burstDropped_ = 0;
@@ -362,6 +364,7 @@ void ColyseusRoomService::OnWelcome(room::Welcome w, bool rejoined) {
         return;
     }
     const NetTable carried = fresh ? local_.properties : NetTable{};
+    const std::string wantedName = local_.name;  // may have changed since the join was asked for
     local_.ref = PlayerRef{w.actor};
     room_.name = w.roomName;
     room_.maxPlayers = w.maxPlayers;
@@ -389,6 +392,8 @@ void ColyseusRoomService::OnWelcome(room::Welcome w, bool rejoined) {
         Fire(events_.joinedRoom);
         // Properties set before joining go with the player into the room.
         if (!carried.empty() && detailed_ == DetailedState::InRoom) SetLocalPlayerProperties(carried);
+        if (!wantedName.empty() && wantedName != local_.name && detailed_ == DetailedState::InRoom)
+            SetLocalPlayerName(wantedName);
         for (const auto& [id, object] : std::map<int, NetObject>(objects_)) {
             if (detailed_ != DetailedState::InRoom) break;
             Fire(events_.objectCreated, object);
@@ -511,7 +516,6 @@ void ColyseusRoomService::OnRoom(room::ServerMessage message, bool rejoined) {
 
 void ColyseusRoomService::Poll() {
     while (auto line = link_->logs().Pop()) log_.Write(line->level, std::move(line->text));
-    ReportLosses();
     while (!paused_) {
         auto event = link_->inbox().Pop();
         if (!event) break;
@@ -540,6 +544,7 @@ void ColyseusRoomService::Poll() {
                         detailed_ == DetailedState::InRoom || detailed_ == DetailedState::Leaving;
                     if (!wasIn) return;
                     if (!e.consented) log_.Warning("net: out of the room: " + e.why);
+                    link_->ClearOutgoing();  // meant for the room that ended, not the next one
                     ClearRoom();
                     detailed_ = DetailedState::Connecting;  // the lobby opens again
                     Fire(events_.leftRoom);
@@ -566,6 +571,7 @@ void ColyseusRoomService::Poll() {
             },
             *event);
     }
+    ReportLosses();
 }
 
 }  // namespace vm::net

@@ -330,14 +330,21 @@ TEST_F(NetRoomServerTest, DisconnectLeavesTheRoomAndTellsTheGame) {
     Connect(*bob);
     const std::string room = Unique("Porch");
     Create(*ann, room);
-    Join(*bob, room);
+    ASSERT_TRUE(Until([&] { return Listed(*bob, room) != nullptr; })) << Dump(*bob);
+    bob->service.JoinRoom(room);
+    // Renamed while the join is on its way: the room gets the new name once he is in.
+    bob->service.SetLocalPlayerName("Robert");
+    ASSERT_TRUE(Until([&] {
+        return ann->service.players().size() == 2 && ann->service.players()[1].name == "Robert";
+    })) << Dump(*ann);
+    EXPECT_EQ(bob->service.localPlayer().name, "Robert");
     bob->service.Disconnect();
     ASSERT_TRUE(Until([&] { return bob->Saw("disconnected"); })) << Dump(*bob);
     EXPECT_EQ(bob->service.state(), ClientState::Disconnected);
     const std::vector<std::string> tail(bob->journal.end() - 2, bob->journal.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"leftRoom", "disconnected"}));
     // A consented leave: the seat is not kept, the others hear of it at once.
-    ASSERT_TRUE(Until([&] { return ann->Saw("playerDisconnected Bob"); }, 3)) << Dump(*ann);
+    ASSERT_TRUE(Until([&] { return ann->Saw("playerDisconnected Robert"); }, 3)) << Dump(*ann);
 }
 
 TEST_F(NetRoomServerTest, PausedDispatchHoldsEventsBackInOrder) {
