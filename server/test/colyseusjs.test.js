@@ -82,7 +82,10 @@ test('colyseus.js reconnects into the same seat', async () => {
     await waitUntil(() => other.of('welcome')[0].values[0][5].length === 2, 'both players');
     const token = room.reconnectionToken;
     room.connection.close(4100);  // not a consented leave
-    await other.sync();
+    // The seat is kept once the server has seen the socket go.
+    await waitUntil(
+        () => server.lines.some((l) => l.includes(`room ${room.roomId} actor 1 dropped; seat kept`)),
+        'the drop');
     const again = await client.reconnect(token);
     const second = collect(again, ['welcome']);
     await waitUntil(() => second.welcome.length === 1, 'the welcome after reconnecting');

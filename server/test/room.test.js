@@ -500,6 +500,9 @@ test('a dropped player keeps its actor, properties and objects when it reconnect
     await a.next('o');
     const token = b.token;
     await b.drop();
+    await waitUntil(
+        () => server.lines.some((l) => l.includes(`room ${a.roomId} actor 2 dropped; seat kept`)),
+        'the drop');
     await a.sync();
     assert.equal(a.of('leave').length, 0, 'no leave while the seat is kept');
 
