@@ -476,5 +476,16 @@ TEST_F(NetRoomServerTest, ADroppedLobbyConnectionComesBackByItself) {
     Create(*ann, Unique("After"));
 }
 
+// The server pings every 3 s and drops a client after two unanswered pings: an idle client that
+// stays past that has answered them.
+TEST_F(NetRoomServerTest, AnIdleClientAnswersTheServersPings) {
+    auto ann = Make("Ann");
+    Connect(*ann);
+    Create(*ann, Unique("Quiet"));
+    EXPECT_FALSE(Until([&] { return ann->log.Contains("dropped"); }, 7.5)) << Dump(*ann);
+    EXPECT_TRUE(ann->service.inRoom());
+    EXPECT_EQ(ann->journal, (std::vector<std::string>{"connected", "joinedLobby", "joinedRoom"}));
+}
+
 }  // namespace
 }  // namespace vm::net
