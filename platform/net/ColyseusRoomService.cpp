@@ -77,6 +77,7 @@ ColyseusRoomService::ColyseusRoomService(ColyseusDef def, Log& log) : def_(std::
     link.incomingLimit = def_.incomingLimit;
     link.outgoingLimit = def_.outgoingLimit;
     link.seatSeconds = def_.seatSeconds;
+    link.lobbyRetrySeconds = def_.lobbyRetrySeconds;
     link_ = std::make_unique<ColyseusLink>(link);
     local_.isLocal = true;
 }

@@ -37,6 +37,7 @@ struct ColyseusDef {
     std::size_t incomingLimit = 8192;  ///< events waiting for the game (stream updates dropped first)
     std::size_t outgoingLimit = 2048;  ///< frames waiting for the socket (stream updates dropped first)
     double seatSeconds = 20;           ///< the server keeps a dropped player's seat this long
+    double lobbyRetrySeconds = 30;     ///< a dropped lobby is tried again this long, then `disconnected`
 };
 
 class ColyseusRoomService final : public RoomService {

@@ -28,9 +28,10 @@ std::string Unique(const std::string& base) {
 // One client with its own log and a journal of every event, in the order they came.
 struct Client {
     Client(int port, const std::string& name, std::size_t incomingLimit = 8192)
-        : service(ColyseusDef{.server = {"127.0.0.1", static_cast<std::uint16_t>(port)},
-                              .incomingLimit = incomingLimit},
-                  log) {
+        : Client(ColyseusDef{.server = {"127.0.0.1", static_cast<std::uint16_t>(port)},
+                             .incomingLimit = incomingLimit},
+                 name) {}
+    Client(const ColyseusDef& def, const std::string& name) : service(def, log) {
         RoomEvents e;
         e.connected = [this] { journal.push_back("connected"); };
         e.disconnected = [this] { journal.push_back("disconnected"); };
@@ -485,6 +486,43 @@ TEST_F(NetRoomServerTest, AnIdleClientAnswersTheServersPings) {
     EXPECT_FALSE(Until([&] { return ann->log.Contains("dropped"); }, 7.5)) << Dump(*ann);
     EXPECT_TRUE(ann->service.inRoom());
     EXPECT_EQ(ann->journal, (std::vector<std::string>{"connected", "joinedLobby", "joinedRoom"}));
+}
+
+// A server that goes away, shut down or killed: the seat cannot be taken back. Either way the room ends, and
+// once the lobby cannot be reached either the game is told it is disconnected, in that order.
+TEST_F(NetRoomServerTest, AServerThatIsGoneEndsTheRoomThenTheConnection) {
+    struct Case {
+        const char* what;
+        bool kill;
+        const char* line;
+    };
+    const Case cases[] = {
+        // Shut down, the server may close the sockets before it says why: either ending will do.
+        {"shut down", false, "net: out of the room: "},
+        {"killed", true, "net: out of the room: the seat could not be taken back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoomServerProcess own;
+        ASSERT_TRUE(own.running()) << own.why();
+        Client ann(ColyseusDef{.server = {"127.0.0.1", static_cast<std::uint16_t>(own.port())},
+                               .seatSeconds = 1,
+                               .lobbyRetrySeconds = 1},
+                   "Ann");
+        clients_ = {&ann};
+        Connect(ann);
+        Create(ann, Unique("Shed"));
+        if (c.kill)
+            own.Kill();
+        else
+            own.Stop();
+        ASSERT_TRUE(Until([&] { return ann.Saw("disconnected"); }, 15)) << Dump(ann);
+        const std::vector<std::string> tail(ann.journal.end() - 2, ann.journal.end());
+        EXPECT_EQ(tail, (std::vector<std::string>{"leftRoom", "disconnected"}));
+        EXPECT_EQ(ann.service.state(), ClientState::Disconnected);
+        EXPECT_TRUE(ann.log.Contains(c.line)) << Dump(ann);
+        clients_.clear();
+    }
 }
 
 }  // namespace

@@ -124,6 +124,12 @@ public:
         if (!exited_) return std::nullopt;
         return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
     }
+    /// Ends the process at once, as a crash or a pulled plug would.
+    void Kill() {
+        if (pid_ <= 0 || Exited()) return;
+        ::kill(pid_, SIGKILL);
+        Wait(5);
+    }
     void Stop() {
         if (pid_ <= 0 || Exited()) return;
         ::kill(pid_, SIGTERM);
@@ -169,6 +175,8 @@ public:
     int port() const { return port_; }
     const std::string& why() const { return why_; }
     std::string output() const { return child_.output(); }
+    void Stop() { child_.Stop(); }
+    void Kill() { child_.Kill(); }
 
 private:
     ChildProcess child_;
