@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace vm {
 
@@ -350,6 +351,26 @@ void ScriptDriver::AddBaseVocabulary() {
         return "";
     });
     Add("expect", [this](const Args& a, const std::string& line) { return Expect(a, line); });
+    Add("await", [this](const Args& a, const std::string& line) { return Await(a, line); });
+}
+
+std::string ScriptDriver::Await(const Args& a, const std::string& line) {
+    // What a server or another process answers arrives in real time, while `wait` runs its frames
+    // at once on the driver's clock: this runs one frame at a time, with a short real pause
+    // between, until the expectation holds or the time is up.
+    const auto seconds = a.size() >= 3 ? WordFloat(a[1]) : std::nullopt;
+    if (!seconds || !(*seconds > 0.0f && *seconds <= 120.0f))
+        return "usage: await SECONDS WHAT... (an expectation, e.g. await 10 net players 2; at most 120 s)";
+    const std::string check = "expect " + RestAfter(line, 2);
+    const Args checkArgs = SplitCommand(check);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*seconds);
+    for (;;) {
+        const std::string failure = Expect(checkArgs, check);
+        if (failure.empty()) return "";
+        if (std::chrono::steady_clock::now() >= deadline) return "after " + a[1] + " s: " + failure;
+        engine_->Step(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 std::string ScriptDriver::Expect(const Args& a, const std::string& line) {

@@ -49,6 +49,7 @@ private:
     void AddBaseVocabulary();
     std::string Restart();
     std::string Expect(const Args& args, const std::string& rest);
+    std::string Await(const Args& args, const std::string& rest);
     std::string PrefText(const std::string& key) const;
     /// "TYPE.FIELD" of the live component of that type: the field's text, or an error.
     std::string FieldText(const std::string& path, bool& ok) const;
