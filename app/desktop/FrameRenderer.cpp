@@ -14,6 +14,13 @@ namespace vm {
 
 namespace {
 
+/// How far round the cat nothing counts as in the way (its own tail, the table it stands on).
+constexpr float kCatClearance = 0.3f;
+/// What is left of a wall or a cupboard between the camera and the cat.
+constexpr float kFadedAlpha = 0.22f;
+/// Blob shadows drawn, nearest first: enough for every prop moving in view.
+constexpr int kShadowCasters = 48;
+
 double Since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -39,6 +46,16 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
     CameraView view;
     if (camera) view = RenderList::ViewOf(*camera, width, height);
     RenderList::Gather(engine, instances_);
+    if (camera) {
+        if (GameObject* cat = engine.FindWithTag("Player"); cat && cat->activeInHierarchy()) {
+            // Its middle and the top of its head: a shelf that hides only the ears fades too.
+            const Transform& at = cat->transform();
+            targets_ = {at.TransformPoint(glm::vec3(0, 0.2f, 0.05f)),
+                        at.TransformPoint(glm::vec3(0, 0.42f, 0.2f))};
+            RenderList::FadeOccluders(view.position, targets_, kCatClearance, kFadedAlpha, &at, instances_);
+        }
+        RenderList::AddBlobShadows(engine, view.position, kShadowCasters, instances_);
+    }
     timings_.gather = Since(t);
 
     t = std::chrono::steady_clock::now();

@@ -47,6 +47,7 @@ private:
     UiDrawer ui_;
     CameraPicker picker_;
     std::vector<DrawInstance> instances_;
+    std::vector<glm::vec3> targets_;
     Timings timings_;
     bool finishEachPass_ = false;
 };

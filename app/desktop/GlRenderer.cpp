@@ -12,15 +12,18 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace vm {
 
 namespace {
 
-// Lit per vertex (half-Lambert diffuse under a sky-to-ground ambient, so no face is black): with
-// Mesa's software renderer the pixels are the cost, and these primitives are finely enough divided.
-// FLAT (boxes and planes, whose faces have one normal each) hands the face's colour on unchanged
-// instead of interpolating it: the same picture for less work per pixel.
+// One art direction for every scene: warm sun, a sky-to-ground hemisphere ambient, distance fog
+// into the sky colour. Lit per vertex (with Mesa's software renderer the pixels are the cost, and
+// these primitives are finely enough divided); FLAT (boxes and planes, whose faces have one normal
+// each) hands the face's colour on unchanged instead of interpolating it. PATTERN surfaces (wood,
+// tiles, carpet, grass, stripes) keep the light per vertex and draw their pattern per pixel from
+// the world position, on the plane the face lies in.
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -29,20 +32,50 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in mat3 iNormal;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in float iStretch;
+layout(location = 12) in vec4 iColor2;
+layout(location = 13) in vec2 iPattern;
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
+uniform vec3 uEye;
+uniform vec3 uSun;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, strongest
 #ifdef FLAT
 flat out vec4 vColor;
 #else
 out vec4 vColor;
 #endif
+#ifdef PATTERN
+out vec3 vWorld;
+out vec3 vLight;
+out float vFogAmount;
+flat out vec4 vColor2;
+flat out vec2 vPattern;
+flat out vec3 vAxis;
+#endif
 void main() {
     vec3 p = aPosition + vec3(0.0, aHalf * iStretch, 0.0);
+    vec4 world = iModel * vec4(p, 1.0);
     vec3 n = normalize(iNormal * aNormal);
     float diffuse = max(dot(n, uLightDirection), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vColor = vec4(iColor.rgb * (vec3(0.30 + 0.18 * sky) + vec3(0.62) * diffuse), iColor.a);
-    gl_Position = uViewProjection * (iModel * vec4(p, 1.0));
+    // A soft terminator: the sun's light wraps a little past the side facing it.
+    diffuse = smoothstep(0.0, 1.0, diffuse * 0.85 + 0.15);
+    vec3 light = mix(uGround, uSky, 0.5 + 0.5 * n.y) + uSun * diffuse;
+    float fog = clamp((distance(world.xyz, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
+#ifdef PATTERN
+    vWorld = world.xyz;
+    vLight = light;
+    vFogAmount = fog;
+    vColor = iColor;
+    vColor2 = iColor2;
+    vPattern = iPattern;
+    vAxis = abs(n);
+#else
+    vColor = vec4(mix(iColor.rgb * light, uFogColor, fog), iColor.a);
+#endif
+    gl_Position = uViewProjection * world;
 }
 )";
 
@@ -52,8 +85,62 @@ flat in vec4 vColor;
 #else
 in vec4 vColor;
 #endif
+#ifdef PATTERN
+in vec3 vWorld;
+in vec3 vLight;
+in float vFogAmount;
+flat in vec4 vColor2;
+flat in vec2 vPattern;
+flat in vec3 vAxis;
+uniform vec3 uFogColor;
+float hash(vec2 q) { return fract(sin(dot(q, vec2(12.9898, 78.233))) * 43758.5453); }
+vec3 surface() {
+    // Coordinates on the plane the face lies in, one unit per repeat of the pattern.
+    vec2 uv = (vAxis.y >= vAxis.x && vAxis.y >= vAxis.z) ? vWorld.xz
+            : (vAxis.x >= vAxis.z ? vWorld.zy : vWorld.xy);
+    uv /= max(vPattern.y, 0.001);
+    int kind = int(vPattern.x + 0.5);
+    vec3 a = vColor.rgb, b = vColor2.rgb;
+    if (kind == 1) {  // wood: planks of varying tone, with grain and a dark seam between them
+        float plank = floor(uv.y * 4.0);
+        float along = uv.x + hash(vec2(plank, 3.0)) * 5.0;
+        float grain = 0.5 + 0.5 * sin(along * 9.0 + sin(uv.y * 23.0 + plank) * 1.6);
+        vec3 c = mix(a, b, 0.25 * grain + 0.25 * hash(vec2(plank, floor(along * 0.6))));
+        float seam = step(fract(uv.y * 4.0), 0.06);
+        return mix(c, b * 0.7, seam);
+    }
+    if (kind == 2) {  // tiles: grout lines round squares whose shade varies a little
+        vec2 f = fract(uv);
+        float grout = 1.0 - step(0.045, f.x) * step(0.045, f.y);
+        vec3 c = a * (0.93 + 0.1 * hash(floor(uv)));
+        return mix(c, b, grout);
+    }
+    if (kind == 3) {  // carpet: a fine weave inside a border band
+        vec2 w = fract(uv * 24.0);
+        float weave = abs(w.x - 0.5) + abs(w.y - 0.5);
+        vec2 band = abs(fract(uv * 0.5) - 0.5);
+        float border = step(0.42, max(band.x, band.y));
+        return mix(a * (0.92 + 0.12 * weave), b, border * 0.8);
+    }
+    if (kind == 4) {  // grass: tufts of two greens
+        float tuft = hash(floor(uv * 9.0));
+        float patch = hash(floor(uv * 1.5) + 7.0);
+        return mix(a, b, 0.55 * tuft + 0.3 * patch);
+    }
+    if (kind == 5) {  // stripes
+        return mix(a, b, step(0.5, fract(uv.x + uv.y)));
+    }
+    return a;
+}
+#endif
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+#ifdef PATTERN
+    fragColor = vec4(mix(surface() * vLight, uFogColor, vFogAmount), vColor.a);
+#else
+    fragColor = vColor;
+#endif
+}
 )";
 
 // ImGui's vertices: position in display points, texture coordinate, colour (bytes r, g, b, a).
@@ -89,13 +176,21 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-const glm::vec3 kSky(0.58f, 0.76f, 0.92f);
+const glm::vec3 kSky(0.62f, 0.78f, 0.93f);
+// The light: a warm sun, a cool sky above, a warm bounce from the ground below.
+const glm::vec3 kSun(0.50f, 0.45f, 0.36f);
+const glm::vec3 kSkyLight(0.64f, 0.66f, 0.72f);
+const glm::vec3 kGroundLight(0.56f, 0.48f, 0.40f);
+// Fog from this distance to that, never thicker than the last share: far walls soften into the
+// sky instead of ending at the far plane.
+const glm::vec3 kFog(16.0f, 80.0f, 0.6f);
 const glm::vec3 kNoCamera(0.16f, 0.17f, 0.20f);
 
-GLuint Compile(GLenum kind, const char* source, bool flat) {
-    const char* parts[] = {"#version 330 core\n", flat ? "#define FLAT 1\n" : "", source};
+GLuint Compile(GLenum kind, const char* source, bool flat, bool pattern = false) {
+    const char* parts[] = {"#version 330 core\n", flat ? "#define FLAT 1\n" : "",
+                           pattern ? "#define PATTERN 1\n" : "", source};
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 3, parts, nullptr);
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -108,9 +203,9 @@ GLuint Compile(GLenum kind, const char* source, bool flat) {
     return s;
 }
 
-GLuint Link(const char* vertex, const char* fragment, bool flat) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, flat);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, flat);
+GLuint Link(const char* vertex, const char* fragment, bool flat, bool pattern = false) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, flat, pattern);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, flat, pattern);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -135,10 +230,18 @@ bool IsFlatShaded(MeshShape s) { return s == MeshShape::Box || s == MeshShape::P
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    for (auto [program, flat] : {std::pair{&smooth_, false}, std::pair{&flat_, true}}) {
-        program->id = Link(kVertexShader, kFragmentShader, flat);
+    for (auto [program, flat, pattern] : {std::tuple{&smooth_, false, false}, std::tuple{&flat_, true, false},
+                                          std::tuple{&patterned_, false, true}}) {
+        program->id = Link(kVertexShader, kFragmentShader, flat, pattern);
         program->viewProjection = glGetUniformLocation(program->id, "uViewProjection");
         program->lightDirection = glGetUniformLocation(program->id, "uLightDirection");
+        program->eye = glGetUniformLocation(program->id, "uEye");
+        glUseProgram(program->id);
+        glUniform3fv(glGetUniformLocation(program->id, "uSun"), 1, glm::value_ptr(kSun));
+        glUniform3fv(glGetUniformLocation(program->id, "uSky"), 1, glm::value_ptr(kSkyLight));
+        glUniform3fv(glGetUniformLocation(program->id, "uGround"), 1, glm::value_ptr(kGroundLight));
+        glUniform3fv(glGetUniformLocation(program->id, "uFogColor"), 1, glm::value_ptr(kSky));
+        glUniform3fv(glGetUniformLocation(program->id, "uFog"), 1, glm::value_ptr(kFog));
     }
     uiTextured_.id = Link(kUiVertexShader, kUiTexturedFragmentShader, false);
     uiSolid_.id = Link(kUiVertexShader, kUiSolidFragmentShader, true);
@@ -175,7 +278,7 @@ GlRenderer::GlRenderer() {
                          data.indices.data(), GL_STATIC_DRAW);
             m.indexCount = static_cast<GLsizei>(data.indices.size());
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            for (GLuint loc = 3; loc <= 11; ++loc) {
+            for (GLuint loc = 3; loc <= 13; ++loc) {
                 glEnableVertexAttribArray(loc);
                 glVertexAttribDivisor(loc, 1);
             }
@@ -222,7 +325,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiVertices_);
     glDeleteBuffers(1, &uiIndices_);
     glDeleteTextures(1, &solidTexture_);
-    for (GLuint p : {smooth_.id, flat_.id, uiTextured_.id, uiSolid_.id}) glDeleteProgram(p);
+    for (GLuint p : {smooth_.id, flat_.id, patterned_.id, uiTextured_.id, uiSolid_.id}) glDeleteProgram(p);
     for (auto& [key, entry] : textures_) glDeleteTextures(1, &entry.second);
 }
 
@@ -257,8 +360,8 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         const int detail = IsRound(d.shape)
                                ? RoundDetailFor(camera->PixelRadius(centre, bound, d.RoundRadius(), height))
                                : 0;
-        pending_.push_back(
-            {static_cast<std::uint32_t>(i), d.shape, detail, d.transparent(), glm::distance(centre, eye)});
+        pending_.push_back({static_cast<std::uint32_t>(i), d.shape, detail, d.transparent(),
+                            d.pattern != SurfacePattern::None, glm::distance(centre, eye)});
     }
     drawnInstances_ = static_cast<int>(pending_.size());
     if (pending_.empty()) return;
@@ -267,6 +370,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& x, const Pending& y) {
         if (x.transparent != y.transparent) return !x.transparent;
         if (x.transparent) return x.distance > y.distance;
+        if (x.patterned != y.patterned) return !x.patterned;
         if (x.shape != y.shape) return static_cast<int>(x.shape) < static_cast<int>(y.shape);
         if (x.detail != y.detail) return x.detail < y.detail;
         return x.distance < y.distance;
@@ -279,6 +383,9 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         std::memcpy(out.normal, glm::value_ptr(d.normal), sizeof out.normal);
         std::memcpy(out.color, glm::value_ptr(d.color), sizeof out.color);
         out.stretch = d.capsuleStretch;
+        std::memcpy(out.color2, glm::value_ptr(d.color2), sizeof out.color2);
+        out.pattern[0] = static_cast<float>(d.pattern);
+        out.pattern[1] = d.patternScale;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     if (staged_.size() > instanceCapacity_)
@@ -291,10 +398,11 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
 
     const glm::mat4 viewProjection = camera->viewProjection();
     const glm::vec3 light = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
-    for (const SceneProgram* p : {&smooth_, &flat_}) {
+    for (const SceneProgram* p : {&smooth_, &flat_, &patterned_}) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform3fv(p->lightDirection, 1, glm::value_ptr(light));
+        glUniform3fv(p->eye, 1, glm::value_ptr(eye));
     }
     GLuint program = flat_.id;
     glEnable(GL_DEPTH_TEST);
@@ -311,7 +419,8 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         const Pending& first = pending_[k];
         std::size_t end = k + 1;
         while (end < pending_.size() && pending_[end].shape == first.shape &&
-               pending_[end].detail == first.detail && pending_[end].transparent == first.transparent)
+               pending_[end].detail == first.detail && pending_[end].transparent == first.transparent &&
+               pending_[end].patterned == first.patterned)
             ++end;
         if (first.transparent && !blending) {
             blending = true;
@@ -319,7 +428,9 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const GLuint wanted = IsFlatShaded(first.shape) ? flat_.id : smooth_.id;
+        const GLuint wanted = first.patterned             ? patterned_.id
+                              : IsFlatShaded(first.shape) ? flat_.id
+                                                          : smooth_.id;
         if (wanted != program) {
             program = wanted;
             glUseProgram(program);
@@ -349,6 +460,8 @@ void GlRenderer::DrawRun(const ShapeMesh& m, std::size_t first, std::size_t coun
                               at(offsetof(InstanceData, normal) + c * 12));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, color)));
     glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, stretch)));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, color2)));
+    glVertexAttribPointer(13, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, pattern)));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++drawCalls_;

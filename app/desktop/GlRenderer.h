@@ -1,7 +1,8 @@
 // The OpenGL 3.3 core renderer: the 3D view (one vertex array per primitive shape and level of
 // detail, one instance buffer, so a frame costs a draw call per shape and level for the opaque
-// renderers plus the transparent ones back to front; a directional light and a sky colour, no
-// shadows) and Dear ImGui's draw data for the 2D layer on top.
+// renderers plus the transparent ones back to front; a warm directional light over a hemisphere
+// ambient, distance fog, procedural surface patterns; the shadows are soft blobs the frame adds as
+// see-through discs) and Dear ImGui's draw data for the 2D layer on top.
 #pragma once
 
 #include "platform/render/MeshGeometry.h"
@@ -64,6 +65,8 @@ private:
         float normal[9];
         float color[4];
         float stretch;
+        float color2[4];
+        float pattern[2];  ///< kind, world units per repeat
     };
     /// One instance that may be in view, with what orders and groups the draws.
     struct Pending {
@@ -71,12 +74,14 @@ private:
         MeshShape shape;
         int detail;
         bool transparent;
+        bool patterned;
         float distance;
     };
     struct SceneProgram {
         GLuint id = 0;
         GLint viewProjection = -1;
         GLint lightDirection = -1;
+        GLint eye = -1;
     };
     struct UiProgram {
         GLuint id = 0;
@@ -87,8 +92,9 @@ private:
     void DrawRun(const ShapeMesh& mesh, std::size_t first, std::size_t count);
     void SetUpUiState(const ImDrawData& data, int width, int height);
 
-    SceneProgram smooth_;  ///< round shapes: colour interpolated across the face
-    SceneProgram flat_;    ///< boxes and planes: every face is lit alike all over
+    SceneProgram smooth_;     ///< round shapes: colour interpolated across the face
+    SceneProgram flat_;       ///< boxes and planes: every face is lit alike all over
+    SceneProgram patterned_;  ///< any shape whose material has a pattern
     UiProgram uiTextured_;
     UiProgram uiSolid_;
     GLuint instanceBuffer_ = 0;
