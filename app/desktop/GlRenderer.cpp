@@ -183,7 +183,7 @@ const glm::vec3 kSkyLight(0.64f, 0.66f, 0.72f);
 const glm::vec3 kGroundLight(0.56f, 0.48f, 0.40f);
 // Fog from this distance to that, never thicker than the last share: far walls soften into the
 // sky instead of ending at the far plane.
-const glm::vec3 kFog(16.0f, 80.0f, 0.6f);
+const glm::vec3 kFog(20.0f, 100.0f, 0.55f);
 const glm::vec3 kNoCamera(0.16f, 0.17f, 0.20f);
 
 GLuint Compile(GLenum kind, const char* source, bool flat, bool pattern = false) {
