@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vm {
 
@@ -45,6 +46,9 @@ public:
     /// The latest captured frame and where it went (empty before any).
     const ScreenImage& lastCapture() const { return capture_; }
     const std::string& lastCaptureProblem() const { return captureProblem_; }
+    /// Of the latest captured frame: 255 where the cat (the object tagged "Player") shows, 0
+    /// elsewhere, one byte a pixel in the capture's layout; empty when it showed no cat.
+    const std::vector<std::uint8_t>& lastCatMask() const { return catMask_; }
 
 private:
     void OnGameCreated(Engine& engine);
@@ -71,6 +75,7 @@ private:
     std::optional<std::filesystem::path> captureTo_;
     bool captureWanted_ = false;
     ScreenImage capture_;
+    std::vector<std::uint8_t> catMask_;
     std::string captureProblem_;
     bool shotTaken_ = false;
     std::chrono::steady_clock::time_point nextFrame_{};
