@@ -36,12 +36,9 @@ layout(location = 12) in vec4 iColor2;
 layout(location = 13) in vec2 iPattern;
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
-uniform vec3 uEye;
 uniform vec3 uSun;
 uniform vec3 uSky;
 uniform vec3 uGround;
-uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, strongest
 #ifdef FLAT
 flat out vec4 vColor;
 #else
@@ -50,32 +47,27 @@ out vec4 vColor;
 #ifdef PATTERN
 out vec3 vWorld;
 out vec3 vLight;
-out float vFogAmount;
 flat out vec4 vColor2;
 flat out vec2 vPattern;
 flat out vec3 vAxis;
 #endif
 void main() {
     vec3 p = aPosition + vec3(0.0, aHalf * iStretch, 0.0);
-    vec4 world = iModel * vec4(p, 1.0);
     vec3 n = normalize(iNormal * aNormal);
     float diffuse = max(dot(n, uLightDirection), 0.0);
-    // A soft terminator: the sun's light wraps a little past the side facing it.
-    diffuse = smoothstep(0.0, 1.0, diffuse * 0.85 + 0.15);
-    vec3 light = mix(uGround, uSky, 0.5 + 0.5 * n.y) + uSun * diffuse;
-    float fog = clamp((distance(world.xyz, uEye) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 light = uGround + uSky * sky + uSun * diffuse;
 #ifdef PATTERN
-    vWorld = world.xyz;
+    vWorld = (iModel * vec4(p, 1.0)).xyz;
     vLight = light;
-    vFogAmount = fog;
     vColor = iColor;
     vColor2 = iColor2;
     vPattern = iPattern;
     vAxis = abs(n);
 #else
-    vColor = vec4(mix(iColor.rgb * light, uFogColor, fog), iColor.a);
+    vColor = vec4(iColor.rgb * light, iColor.a);
 #endif
-    gl_Position = uViewProjection * world;
+    gl_Position = uViewProjection * (iModel * vec4(p, 1.0));
 }
 )";
 
@@ -88,11 +80,9 @@ in vec4 vColor;
 #ifdef PATTERN
 in vec3 vWorld;
 in vec3 vLight;
-in float vFogAmount;
 flat in vec4 vColor2;
 flat in vec2 vPattern;
 flat in vec3 vAxis;
-uniform vec3 uFogColor;
 float hash(vec2 q) { return fract(sin(dot(q, vec2(12.9898, 78.233))) * 43758.5453); }
 vec3 surface() {
     // Coordinates on the plane the face lies in, one unit per repeat of the pattern.
@@ -136,7 +126,7 @@ vec3 surface() {
 out vec4 fragColor;
 void main() {
 #ifdef PATTERN
-    fragColor = vec4(mix(surface() * vLight, uFogColor, vFogAmount), vColor.a);
+    fragColor = vec4(surface() * vLight, vColor.a);
 #else
     fragColor = vColor;
 #endif
@@ -177,10 +167,11 @@ void main() { fragColor = vColor; }
 )";
 
 const glm::vec3 kSky(0.62f, 0.78f, 0.93f);
-// The light: a warm sun, a cool sky above, a warm bounce from the ground below.
-const glm::vec3 kSun(0.50f, 0.45f, 0.36f);
-const glm::vec3 kSkyLight(0.64f, 0.66f, 0.72f);
-const glm::vec3 kGroundLight(0.56f, 0.48f, 0.40f);
+// The light: a warm sun; ambient is the ground's warm bounce below and that plus the cool sky's
+// above.
+const glm::vec3 kSun(0.52f, 0.47f, 0.38f);
+const glm::vec3 kSkyLight(0.16f, 0.24f, 0.34f);
+const glm::vec3 kGroundLight(0.42f, 0.37f, 0.32f);
 // Fog from this distance to that, never thicker than the last share: far walls soften into the
 // sky instead of ending at the far plane.
 const glm::vec3 kFog(20.0f, 100.0f, 0.55f);
@@ -235,13 +226,10 @@ GlRenderer::GlRenderer() {
         program->id = Link(kVertexShader, kFragmentShader, flat, pattern);
         program->viewProjection = glGetUniformLocation(program->id, "uViewProjection");
         program->lightDirection = glGetUniformLocation(program->id, "uLightDirection");
-        program->eye = glGetUniformLocation(program->id, "uEye");
         glUseProgram(program->id);
         glUniform3fv(glGetUniformLocation(program->id, "uSun"), 1, glm::value_ptr(kSun));
         glUniform3fv(glGetUniformLocation(program->id, "uSky"), 1, glm::value_ptr(kSkyLight));
         glUniform3fv(glGetUniformLocation(program->id, "uGround"), 1, glm::value_ptr(kGroundLight));
-        glUniform3fv(glGetUniformLocation(program->id, "uFogColor"), 1, glm::value_ptr(kSky));
-        glUniform3fv(glGetUniformLocation(program->id, "uFog"), 1, glm::value_ptr(kFog));
     }
     uiTextured_.id = Link(kUiVertexShader, kUiTexturedFragmentShader, false);
     uiSolid_.id = Link(kUiVertexShader, kUiSolidFragmentShader, true);
@@ -381,9 +369,15 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         InstanceData& out = staged_[k];
         std::memcpy(out.model, glm::value_ptr(d.model), sizeof out.model);
         std::memcpy(out.normal, glm::value_ptr(d.normal), sizeof out.normal);
-        std::memcpy(out.color, glm::value_ptr(d.color), sizeof out.color);
+        // Fog per instance, by the distance to its nearest side: a thin haze needs no more than
+        // one shade per object, and the shaders stay as short as they were without it.
+        const float near = std::max(pending_[k].distance - 0.5f * d.BoundingRadius(), 0.0f);
+        const float fog = std::clamp((near - kFog.x) / (kFog.y - kFog.x), 0.0f, 1.0f) * kFog.z;
+        const glm::vec4 color(glm::mix(glm::vec3(d.color), kSky, fog), d.color.a);
+        const glm::vec4 color2(glm::mix(glm::vec3(d.color2), kSky, fog), d.color2.a);
+        std::memcpy(out.color, glm::value_ptr(color), sizeof out.color);
         out.stretch = d.capsuleStretch;
-        std::memcpy(out.color2, glm::value_ptr(d.color2), sizeof out.color2);
+        std::memcpy(out.color2, glm::value_ptr(color2), sizeof out.color2);
         out.pattern[0] = static_cast<float>(d.pattern);
         out.pattern[1] = d.patternScale;
     }
@@ -398,13 +392,20 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
 
     const glm::mat4 viewProjection = camera->viewProjection();
     const glm::vec3 light = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
-    for (const SceneProgram* p : {&smooth_, &flat_, &patterned_}) {
-        glUseProgram(p->id);
-        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(p->lightDirection, 1, glm::value_ptr(light));
-        glUniform3fv(p->eye, 1, glm::value_ptr(eye));
-    }
-    GLuint program = flat_.id;
+    // Each program is bound, and given this frame's matrices, when a run first needs it; which
+    // one is bound is tracked here, never assumed.
+    const SceneProgram* program = nullptr;
+    std::array<const SceneProgram*, 3> ready{};
+    std::size_t readyCount = 0;
+    const auto use = [&](const SceneProgram& p) {
+        if (program == &p) return;
+        program = &p;
+        glUseProgram(p.id);
+        if (std::find(ready.begin(), ready.begin() + readyCount, &p) != ready.begin() + readyCount) return;
+        ready[readyCount++] = &p;
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(p.lightDirection, 1, glm::value_ptr(light));
+    };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -428,13 +429,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const GLuint wanted = first.patterned             ? patterned_.id
-                              : IsFlatShaded(first.shape) ? flat_.id
-                                                          : smooth_.id;
-        if (wanted != program) {
-            program = wanted;
-            glUseProgram(program);
-        }
+        use(first.patterned ? patterned_ : IsFlatShaded(first.shape) ? flat_ : smooth_);
         DrawRun(MeshOf(first.shape, first.detail), k, end - k);
         k = end;
     }

@@ -81,7 +81,6 @@ private:
         GLuint id = 0;
         GLint viewProjection = -1;
         GLint lightDirection = -1;
-        GLint eye = -1;
     };
     struct UiProgram {
         GLuint id = 0;
