@@ -83,44 +83,44 @@ in vec3 vLight;
 flat in vec4 vColor2;
 flat in vec2 vPattern;
 flat in vec3 vAxis;
-float hash(vec2 q) { return fract(sin(dot(q, vec2(12.9898, 78.233))) * 43758.5453); }
+// A hash without sine, cheaper for a software renderer: one value in [0, 1) per cell.
+float hash(vec2 q) {
+    vec3 h = fract(vec3(q.xyx) * 0.1031);
+    h += dot(h, h.yzx + 33.33);
+    return fract((h.x + h.y) * h.z);
+}
 vec3 surface() {
     // Coordinates on the plane the face lies in, one unit per repeat of the pattern.
     vec2 uv = (vAxis.y >= vAxis.x && vAxis.y >= vAxis.z) ? vWorld.xz
             : (vAxis.x >= vAxis.z ? vWorld.zy : vWorld.xy);
     uv /= max(vPattern.y, 0.001);
-    int kind = int(vPattern.x + 0.5);
     vec3 a = vColor.rgb, b = vColor2.rgb;
-    if (kind == 1) {  // wood: planks of varying tone, with grain and a dark seam between them
-        float plank = floor(uv.y * 4.0);
-        float along = uv.x + hash(vec2(plank, 3.0)) * 5.0;
-        float grain = 0.5 + 0.5 * sin(along * 9.0 + sin(uv.y * 23.0 + plank) * 1.6);
-        vec3 c = mix(a, b, 0.25 * grain + 0.25 * hash(vec2(plank, floor(along * 0.6))));
-        float seam = step(fract(uv.y * 4.0), 0.06);
-        return mix(c, b * 0.7, seam);
-    }
-    if (kind == 2) {  // tiles: grout lines round squares whose shade varies a little
-        vec2 f = fract(uv);
-        float grout = 1.0 - step(0.045, f.x) * step(0.045, f.y);
-        vec3 c = a * (0.93 + 0.1 * hash(floor(uv)));
-        return mix(c, b, grout);
-    }
-    if (kind == 3) {  // carpet: a fine weave inside a border band
-        vec2 w = fract(uv * 24.0);
-        float weave = abs(w.x - 0.5) + abs(w.y - 0.5);
-        vec2 band = abs(fract(uv * 0.5) - 0.5);
-        float border = step(0.42, max(band.x, band.y));
-        return mix(a * (0.92 + 0.12 * weave), b, border * 0.8);
-    }
-    if (kind == 4) {  // grass: tufts of two greens
-        float tuft = hash(floor(uv * 9.0));
-        float patch = hash(floor(uv * 1.5) + 7.0);
-        return mix(a, b, 0.55 * tuft + 0.3 * patch);
-    }
-    if (kind == 5) {  // stripes
-        return mix(a, b, step(0.5, fract(uv.x + uv.y)));
-    }
-    return a;
+#if KIND == 1
+    // Wood: planks of varying tone, with grain and a dark seam between them.
+    float plank = floor(uv.y * 4.0);
+    float along = uv.x + hash(vec2(plank, 3.0)) * 5.0;
+    float grain = abs(fract(along * 1.5 + fract(uv.y * 4.0) * 0.35) - 0.5) * 2.0;
+    vec3 c = mix(a, b, 0.22 * grain + 0.25 * hash(vec2(plank, floor(along * 0.6))));
+    return mix(c, b * 0.7, step(fract(uv.y * 4.0), 0.06));
+#elif KIND == 2
+    // Tiles: grout lines round squares whose shade varies a little.
+    vec2 f = fract(uv);
+    float grout = 1.0 - step(0.045, f.x) * step(0.045, f.y);
+    return mix(a * (0.93 + 0.1 * hash(floor(uv))), b, grout);
+#elif KIND == 3
+    // Carpet: a fine weave inside a border band.
+    vec2 w = fract(uv * 24.0);
+    float weave = abs(w.x - 0.5) + abs(w.y - 0.5);
+    vec2 band = abs(fract(uv * 0.5) - 0.5);
+    float border = step(0.42, max(band.x, band.y));
+    return mix(a * (0.92 + 0.12 * weave), b, border * 0.8);
+#elif KIND == 4
+    // Grass: tufts of two greens in larger patches.
+    return mix(a, b, 0.55 * hash(floor(uv * 9.0)) + 0.3 * hash(floor(uv * 1.5) + 7.0));
+#else
+    // Stripes.
+    return mix(a, b, step(0.5, fract(uv.x + uv.y)));
+#endif
 }
 #endif
 out vec4 fragColor;
@@ -177,9 +177,11 @@ const glm::vec3 kGroundLight(0.42f, 0.37f, 0.32f);
 const glm::vec3 kFog(20.0f, 100.0f, 0.55f);
 const glm::vec3 kNoCamera(0.16f, 0.17f, 0.20f);
 
-GLuint Compile(GLenum kind, const char* source, bool flat, bool pattern = false) {
-    const char* parts[] = {"#version 330 core\n", flat ? "#define FLAT 1\n" : "",
-                           pattern ? "#define PATTERN 1\n" : "", source};
+GLuint Compile(GLenum kind, const char* source, bool flat, int pattern = 0) {
+    const std::string patternDefines =
+        pattern ? "#define PATTERN 1\n#define KIND " + std::to_string(pattern) + "\n" : std::string();
+    const char* parts[] = {"#version 330 core\n", flat ? "#define FLAT 1\n" : "", patternDefines.c_str(),
+                           source};
     const GLuint s = glCreateShader(kind);
     glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
@@ -194,7 +196,7 @@ GLuint Compile(GLenum kind, const char* source, bool flat, bool pattern = false)
     return s;
 }
 
-GLuint Link(const char* vertex, const char* fragment, bool flat, bool pattern = false) {
+GLuint Link(const char* vertex, const char* fragment, bool flat, int pattern = 0) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, flat, pattern);
     const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, flat, pattern);
     const GLuint program = glCreateProgram();
@@ -221,8 +223,10 @@ bool IsFlatShaded(MeshShape s) { return s == MeshShape::Box || s == MeshShape::P
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    for (auto [program, flat, pattern] : {std::tuple{&smooth_, false, false}, std::tuple{&flat_, true, false},
-                                          std::tuple{&patterned_, false, true}}) {
+    std::vector<std::tuple<SceneProgram*, bool, int>> programs{{&smooth_, false, 0}, {&flat_, true, 0}};
+    for (int kind = 1; kind < kPatternKinds; ++kind)
+        programs.emplace_back(&patterns_[static_cast<std::size_t>(kind)], false, kind);
+    for (auto [program, flat, pattern] : programs) {
         program->id = Link(kVertexShader, kFragmentShader, flat, pattern);
         program->viewProjection = glGetUniformLocation(program->id, "uViewProjection");
         program->lightDirection = glGetUniformLocation(program->id, "uLightDirection");
@@ -313,7 +317,9 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiVertices_);
     glDeleteBuffers(1, &uiIndices_);
     glDeleteTextures(1, &solidTexture_);
-    for (GLuint p : {smooth_.id, flat_.id, patterned_.id, uiTextured_.id, uiSolid_.id}) glDeleteProgram(p);
+    for (GLuint p : {smooth_.id, flat_.id, uiTextured_.id, uiSolid_.id}) glDeleteProgram(p);
+    for (const SceneProgram& p : patterns_)
+        if (p.id) glDeleteProgram(p.id);
     for (auto& [key, entry] : textures_) glDeleteTextures(1, &entry.second);
 }
 
@@ -349,7 +355,8 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
                                ? RoundDetailFor(camera->PixelRadius(centre, bound, d.RoundRadius(), height))
                                : 0;
         pending_.push_back({static_cast<std::uint32_t>(i), d.shape, detail, d.transparent(),
-                            d.pattern != SurfacePattern::None, glm::distance(centre, eye)});
+                            std::clamp(static_cast<int>(d.pattern), 0, kPatternKinds - 1),
+                            glm::distance(centre, eye)});
     }
     drawnInstances_ = static_cast<int>(pending_.size());
     if (pending_.empty()) return;
@@ -358,7 +365,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& x, const Pending& y) {
         if (x.transparent != y.transparent) return !x.transparent;
         if (x.transparent) return x.distance > y.distance;
-        if (x.patterned != y.patterned) return !x.patterned;
+        if (x.pattern != y.pattern) return x.pattern < y.pattern;
         if (x.shape != y.shape) return static_cast<int>(x.shape) < static_cast<int>(y.shape);
         if (x.detail != y.detail) return x.detail < y.detail;
         return x.distance < y.distance;
@@ -395,7 +402,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
     // Each program is bound, and given this frame's matrices, when a run first needs it; which
     // one is bound is tracked here, never assumed.
     const SceneProgram* program = nullptr;
-    std::array<const SceneProgram*, 3> ready{};
+    std::array<const SceneProgram*, 2 + kPatternKinds> ready{};
     std::size_t readyCount = 0;
     const auto use = [&](const SceneProgram& p) {
         if (program == &p) return;
@@ -421,7 +428,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         std::size_t end = k + 1;
         while (end < pending_.size() && pending_[end].shape == first.shape &&
                pending_[end].detail == first.detail && pending_[end].transparent == first.transparent &&
-               pending_[end].patterned == first.patterned)
+               pending_[end].pattern == first.pattern)
             ++end;
         if (first.transparent && !blending) {
             blending = true;
@@ -429,7 +436,9 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        use(first.patterned ? patterned_ : IsFlatShaded(first.shape) ? flat_ : smooth_);
+        use(first.pattern               ? patterns_[static_cast<std::size_t>(first.pattern)]
+            : IsFlatShaded(first.shape) ? flat_
+                                        : smooth_);
         DrawRun(MeshOf(first.shape, first.detail), k, end - k);
         k = end;
     }

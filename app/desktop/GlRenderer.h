@@ -74,7 +74,7 @@ private:
         MeshShape shape;
         int detail;
         bool transparent;
-        bool patterned;
+        int pattern;  ///< SurfacePattern; 0 for none
         float distance;
     };
     struct SceneProgram {
@@ -91,9 +91,11 @@ private:
     void DrawRun(const ShapeMesh& mesh, std::size_t first, std::size_t count);
     void SetUpUiState(const ImDrawData& data, int width, int height);
 
-    SceneProgram smooth_;     ///< round shapes: colour interpolated across the face
-    SceneProgram flat_;       ///< boxes and planes: every face is lit alike all over
-    SceneProgram patterned_;  ///< any shape whose material has a pattern
+    SceneProgram smooth_;  ///< round shapes: colour interpolated across the face
+    SceneProgram flat_;    ///< boxes and planes: every face is lit alike all over
+    /// Per surface pattern (index 0 unused): a program each, so a pixel runs only its own pattern.
+    static constexpr int kPatternKinds = 6;
+    std::array<SceneProgram, kPatternKinds> patterns_{};
     UiProgram uiTextured_;
     UiProgram uiSolid_;
     GLuint instanceBuffer_ = 0;
