@@ -19,6 +19,8 @@ namespace {
 constexpr float kCatClearance = 0.3f;
 /// What is left of a wall or a cupboard between the camera and the cat.
 constexpr float kFadedAlpha = 0.22f;
+/// From this bounding radius up, what is in the way is cut away rather than faded (walls).
+constexpr float kCutAwayRadius = 1.6f;
 /// Blob shadows drawn, nearest first: enough for every prop moving in view.
 constexpr int kShadowCasters = 48;
 
@@ -55,7 +57,8 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
             const Transform& at = cat->transform();
             targets_ = {at.TransformPoint(glm::vec3(0, 0.2f, 0.05f)),
                         at.TransformPoint(glm::vec3(0, 0.42f, 0.2f))};
-            RenderList::FadeOccluders(view.position, targets_, kCatClearance, kFadedAlpha, &at, instances_);
+            RenderList::FadeOccluders(view.position, targets_, kCatClearance, kFadedAlpha, kCutAwayRadius,
+                                      &at, instances_);
         }
         RenderList::AddBlobShadows(engine, view.position, kShadowCasters, instances_);
     }

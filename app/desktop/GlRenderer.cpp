@@ -350,7 +350,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         const DrawInstance& d = instances[i];
         const glm::vec3 centre = d.centre();
         const float bound = d.BoundingRadius();
-        if (!camera->MaySee(centre, bound)) continue;
+        if (!(d.color.a > 0.0f) || !camera->MaySee(centre, bound)) continue;  // cut away, or out of view
         const int detail = IsRound(d.shape)
                                ? RoundDetailFor(camera->PixelRadius(centre, bound, d.RoundRadius(), height))
                                : 0;

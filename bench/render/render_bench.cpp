@@ -114,9 +114,17 @@ private:
     bool ok_ = false;
 };
 
+/// Frames drawn before the measured ones: the software renderer builds each shader variant the
+/// first time a draw needs it, which a window has long done by the time anyone plays.
+constexpr int kWarmUpFrames = 30;
+
 void BM_Frame(benchmark::State& state, const char* scene) {
     SceneBench bench(state, scene);
     if (!bench.ok()) return;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        bench.engine().Step(kFrame);
+        bench.Draw();
+    }
     std::vector<double> update, draw, total;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();

@@ -205,7 +205,8 @@ bool InTree(const Transform* t, const Transform* root) {
 }  // namespace
 
 int RenderList::FadeOccluders(glm::vec3 eye, const std::vector<glm::vec3>& targets, float clearance,
-                              float alpha, const Transform* keep, std::vector<DrawInstance>& instances) {
+                              float alpha, float cutAwayRadius, const Transform* keep,
+                              std::vector<DrawInstance>& instances) {
     int faded = 0;
     for (DrawInstance& d : instances) {
         if (d.transparent()) continue;
@@ -219,7 +220,7 @@ int RenderList::FadeOccluders(glm::vec3 eye, const std::vector<glm::vec3>& targe
             if (!(length > clearance)) continue;
             const glm::vec3 end = eye + (target - eye) * ((length - clearance) / length);
             if (!EntersUnitBox(p, glm::vec3(inverse * glm::vec4(end, 1.0f)))) continue;
-            d.color.a = std::min(d.color.a, alpha);
+            d.color.a = d.BoundingRadius() >= cutAwayRadius ? 0.0f : std::min(d.color.a, alpha);
             ++faded;
             break;
         }

@@ -80,11 +80,14 @@ public:
 
     /// Opaque instances that stand between `eye` and any of `targets` (the segment passes through
     /// their box, the eye outside it) become see-through at `alpha`, so walls and furniture never
-    /// hide the cat. `clearance` is kept free around each target: the cat's own parts and what it
-    /// stands on are not in the way. Returns how many were faded.
-    /// Instances of `keep`'s tree (the cat itself) are never faded.
+    /// hide the cat; those whose bounding radius reaches `cutAwayRadius` (walls, tall shelves) are
+    /// cut away instead (alpha 0: not drawn), as blending a wall over the screen costs a software
+    /// renderer more than the rest of the frame. `clearance` is kept free around each target: the
+    /// cat's own parts and what it stands on are not in the way. Instances of `keep`'s tree (the
+    /// cat itself) are never faded. Returns how many were faded or cut away.
     static int FadeOccluders(glm::vec3 eye, const std::vector<glm::vec3>& targets, float clearance,
-                             float alpha, const Transform* keep, std::vector<DrawInstance>& instances);
+                             float alpha, float cutAwayRadius, const Transform* keep,
+                             std::vector<DrawInstance>& instances);
 
     /// Soft round shadows on whatever lies below each moving thing: the object tagged "Player"
     /// and every rigid body that is not kinematic, nearest `eye` first, at most `limit`. Each is a

@@ -32,21 +32,23 @@ TEST(RenderListFade, OnlyWhatStandsBetweenTheCameraAndTheCatFades) {
     struct Case {
         const char* what;
         DrawInstance box;
-        bool faded;
+        float alpha;  ///< after: 1 left alone, 0.25 faded, 0 cut away
     } cases[] = {
-        {"a wall across the view", BoxAt({0, 1.5f, -1}, {4, 3, 0.2f}), true},
-        {"a shelf hiding only the head", BoxAt({0, 0.72f, -0.6f}, {1, 0.05f, 0.5f}), true},
-        {"a cupboard beside the line", BoxAt({1.5f, 0.5f, -1}, {0.6f, 1, 0.6f}), false},
-        {"the wall beyond the cat", BoxAt({0, 1.5f, 2}, {4, 3, 0.2f}), false},
-        {"the floor it stands on", BoxAt({0, -0.1f, 0}, {10, 0.2f, 10}), false},
-        {"a room box round the camera", BoxAt({0, 1, -1}, {6, 4, 6}), false},
-        {"a table right under the cat", BoxAt({0, 0.05f, -0.1f}, {0.4f, 0.1f, 0.4f}), false},
+        {"a wall across the view", BoxAt({0, 1.5f, -1}, {4, 3, 0.2f}), 0},
+        {"a cupboard in the way", BoxAt({0, 0.7f, -1}, {0.8f, 1.4f, 0.5f}), 0.25f},
+        {"a shelf hiding only the head", BoxAt({0, 0.72f, -0.6f}, {1, 0.05f, 0.5f}), 0.25f},
+        {"a cupboard beside the line", BoxAt({1.5f, 0.5f, -1}, {0.6f, 1, 0.6f}), 1},
+        {"the wall beyond the cat", BoxAt({0, 1.5f, 2}, {4, 3, 0.2f}), 1},
+        {"the floor it stands on", BoxAt({0, -0.1f, 0}, {10, 0.2f, 10}), 1},
+        {"a room box round the camera", BoxAt({0, 1, -1}, {6, 4, 6}), 1},
+        {"a table right under the cat", BoxAt({0, 0.05f, -0.1f}, {0.4f, 0.1f, 0.4f}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<DrawInstance> list{c.box};
-        EXPECT_EQ(RenderList::FadeOccluders(eye, {cat, head}, 0.3f, 0.25f, nullptr, list), c.faded ? 1 : 0);
-        EXPECT_FLOAT_EQ(list[0].color.a, c.faded ? 0.25f : 1.0f);
+        EXPECT_EQ(RenderList::FadeOccluders(eye, {cat, head}, 0.3f, 0.25f, 1.6f, nullptr, list),
+                  c.alpha < 1 ? 1 : 0);
+        EXPECT_FLOAT_EQ(list[0].color.a, c.alpha);
     }
 }
 
@@ -58,7 +60,8 @@ TEST(RenderListFade, TheCatsOwnPartsAndWhatIsSeeThroughAlreadyKeepTheirLook) {
     std::vector<DrawInstance> list{BoxAt({0, 0.6f, -1}, {1, 1, 0.1f}),
                                    BoxAt({0, 0.6f, -1}, {1, 1, 0.1f}, 0.1f)};
     list[0].transform = &tail.transform();
-    EXPECT_EQ(RenderList::FadeOccluders({0, 1, -3}, {{0, 0.3f, 0}}, 0.3f, 0.25f, &cat.transform(), list), 0);
+    EXPECT_EQ(
+        RenderList::FadeOccluders({0, 1, -3}, {{0, 0.3f, 0}}, 0.3f, 0.25f, 1.6f, &cat.transform(), list), 0);
     EXPECT_FLOAT_EQ(list[0].color.a, 1.0f);
     EXPECT_FLOAT_EQ(list[1].color.a, 0.1f);
 }
