@@ -209,7 +209,8 @@ int RenderList::FadeOccluders(glm::vec3 eye, const std::vector<glm::vec3>& targe
                               std::vector<DrawInstance>& instances) {
     int faded = 0;
     for (DrawInstance& d : instances) {
-        if (d.transparent()) continue;
+        // A glass pane in the way tints the cat as a wall hides it: it fades (or goes) too.
+        if (!(d.color.a > 0.0f)) continue;
         if (keep && InTree(d.transform, keep)) continue;
         // Boxes, and the box round any other shape: close enough for telling what is in the way.
         const glm::mat4 inverse = glm::inverse(d.model);

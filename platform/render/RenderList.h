@@ -78,7 +78,7 @@ public:
     /// or scale that is not finite is skipped (the matrix would poison the whole draw).
     static void Gather(Engine& engine, std::vector<DrawInstance>& out);
 
-    /// Opaque instances that stand between `eye` and any of `targets` (the segment passes through
+    /// Instances that stand between `eye` and any of `targets` (the segment passes through
     /// their box, the eye outside it) become see-through at `alpha`, so walls and furniture never
     /// hide the cat; those whose bounding radius reaches `cutAwayRadius` (walls, tall shelves) are
     /// cut away instead (alpha 0: not drawn), as blending a wall over the screen costs a software

@@ -52,18 +52,20 @@ TEST(RenderListFade, OnlyWhatStandsBetweenTheCameraAndTheCatFades) {
     }
 }
 
-TEST(RenderListFade, TheCatsOwnPartsAndWhatIsSeeThroughAlreadyKeepTheirLook) {
+TEST(RenderListFade, TheCatsOwnPartsKeepTheirLookAndGlassInTheWayGetsNoDarker) {
     Engine engine;
     GameObject& cat = engine.CreateObject("Cat");
     GameObject& tail = engine.CreateObject("Tail");
     tail.transform().SetParent(&cat.transform(), false);
     std::vector<DrawInstance> list{BoxAt({0, 0.6f, -1}, {1, 1, 0.1f}),
-                                   BoxAt({0, 0.6f, -1}, {1, 1, 0.1f}, 0.1f)};
+                                   BoxAt({0, 0.6f, -1}, {1, 1, 0.1f}, 0.1f),
+                                   BoxAt({0, 0.6f, -1}, {1, 1, 0.1f}, 0.5f)};
     list[0].transform = &tail.transform();
     EXPECT_EQ(
-        RenderList::FadeOccluders({0, 1, -3}, {{0, 0.3f, 0}}, 0.3f, 0.25f, 1.6f, &cat.transform(), list), 0);
+        RenderList::FadeOccluders({0, 1, -3}, {{0, 0.3f, 0}}, 0.3f, 0.25f, 1.6f, &cat.transform(), list), 2);
     EXPECT_FLOAT_EQ(list[0].color.a, 1.0f);
-    EXPECT_FLOAT_EQ(list[1].color.a, 0.1f);
+    EXPECT_FLOAT_EQ(list[1].color.a, 0.1f) << "fainter than a faded wall already";
+    EXPECT_FLOAT_EQ(list[2].color.a, 0.25f) << "a glass pane fades like a wall";
 }
 
 struct ShadowScene {
