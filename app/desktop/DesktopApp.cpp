@@ -141,6 +141,7 @@ void DesktopApp::EndFrame(Engine& engine) {
     renderer_->Render(engine, w, h, window_->pixelScale(), [this, &engine, h] { Overlay(engine, h); });
     if (captureWanted_ || shotDue) {
         capture_ = ScreenImage::Capture(w, h);
+        catMask_ = renderer_->PlayerMask(engine, w, h);
         captureProblem_.clear();
         std::optional<std::filesystem::path> file = captureTo_;
         if (shotDue) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vm {
 
@@ -54,6 +55,9 @@ public:
     const std::vector<ScreenBox>& lastNotices() const { return notices_; }
     /// The shown texts that do not fit their elements on the window as it is now.
     std::vector<std::string> OverflowingTexts(Engine& engine);
+    /// Of the latest captured frame: 255 where the cat (the object tagged "Player") shows, 0
+    /// elsewhere, one byte a pixel in the capture's layout; empty when it showed no cat.
+    const std::vector<std::uint8_t>& lastCatMask() const { return catMask_; }
 
 private:
     void OnGameCreated(Engine& engine);
@@ -80,6 +84,7 @@ private:
     std::optional<std::filesystem::path> captureTo_;
     bool captureWanted_ = false;
     ScreenImage capture_;
+    std::vector<std::uint8_t> catMask_;
     std::string captureProblem_;
     bool shotTaken_ = false;
     std::chrono::steady_clock::time_point nextFrame_{};

@@ -5,19 +5,88 @@
 #include "app/driver/verbs/PanelVerbs.h"
 #include "platform/ui/UILayout.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fmt/format.h>
-
+#include <map>
+#include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace vm {
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+/// Fewer cat pixels than this and the cat is too small (or too hidden) to compare poses by.
+constexpr std::size_t kLeastCatPixels = 300;
+/// A cat pixel counts as changed when its colour moved by more than this in some channel.
+constexpr int kColourStep = 40;
+/// Share of the cat's pixels (in either frame) that must change for it to count as moving.
+constexpr double kLeastChangedShare = 0.02;
+
+/// A captured frame with the cat's pixels in it.
+struct CatMark {
+    ScreenImage image;
+    std::vector<std::uint8_t> mask;
+};
+
+/// How many pixels show the cat in either mark, and how many of those differ between them (in one
+/// and not the other, or in both with another colour).
+std::pair<std::size_t, std::size_t> CatChange(const CatMark& a, const CatMark& b) {
+    std::size_t cat = 0, changed = 0;
+    for (std::size_t i = 0; i < a.mask.size(); ++i) {
+        const bool inA = a.mask[i] != 0, inB = b.mask[i] != 0;
+        if (!inA && !inB) continue;
+        ++cat;
+        if (inA != inB) {
+            ++changed;
+            continue;
+        }
+        const std::uint8_t* pa = &a.image.rgba[i * 4];
+        const std::uint8_t* pb = &b.image.rgba[i * 4];
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(pa[c]) - int(pb[c])) > kColourStep) {
+                ++changed;
+                break;
+            }
+    }
+    return {cat, changed};
+}
 
 }  // namespace
 
 void AddDesktopVerbs(ScriptDriver& d, DesktopApp& app) {
+    auto marks = std::make_shared<std::map<std::string, CatMark>>();
+    d.Add("catmark", [&d, &app, marks](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        if (a.size() != 2) return "usage: catmark NAME (after a screenshot)";
+        const std::vector<std::uint8_t>& mask = app.lastCatMask();
+        if (app.lastCapture().rgba.empty()) return "catmark " + a[1] + ": no screenshot taken yet";
+        const auto shown = static_cast<std::size_t>(std::count(mask.begin(), mask.end(), std::uint8_t{255}));
+        if (shown < kLeastCatPixels)
+            return "catmark " + a[1] + ": the latest screenshot shows " + std::to_string(shown) +
+                   " pixels of the cat, too few to tell its pose";
+        (*marks)[a[1]] = CatMark{app.lastCapture(), mask};
+        d.out() << "catmark " << a[1] << ": " << shown << " pixels of the cat\n";
+        return "";
+    });
+    d.AddExpectation("cat", [&d, marks](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        if (a.size() != 5 || a[2] != "differs") return "usage: expect cat differs MARK MARK";
+        const auto first = marks->find(a[3]), second = marks->find(a[4]);
+        if (first == marks->end() || second == marks->end())
+            return "no catmark named " + (first == marks->end() ? a[3] : a[4]);
+        if (first->second.mask.size() != second->second.mask.size())
+            return "the two catmarks were taken at different window sizes";
+        const auto [cat, changed] = CatChange(first->second, second->second);
+        const double share = cat ? static_cast<double>(changed) / static_cast<double>(cat) : 0.0;
+        d.out() << "cat " << a[3] << " / " << a[4] << ": " << changed << " of " << cat << " pixels differ ("
+                << static_cast<int>(share * 1000 + 0.5) / 10.0 << "%)\n";
+        if (share < kLeastChangedShare)
+            return "the cat looks the same in " + a[3] + " and " + a[4] + " (" + std::to_string(changed) +
+                   " of " + std::to_string(cat) + " pixels differ)";
+        return "";
+    });
     d.Add("screenshot", [&d, &app](const ScriptDriver::Args& a, const std::string&) -> std::string {
         if (a.size() != 2) return "usage: screenshot FILE";
         app.RequestCapture(a[1]);

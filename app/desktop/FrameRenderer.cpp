@@ -2,6 +2,7 @@
 #include "app/desktop/FrameRenderer.h"
 
 #include "app/desktop/GuiDrawer.h"
+#include "app/desktop/ScreenImage.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 
@@ -13,6 +14,15 @@
 namespace vm {
 
 namespace {
+
+/// How far round the cat nothing counts as in the way (its own tail, the table it stands on).
+constexpr float kCatClearance = 0.3f;
+/// What is left of a wall or a cupboard between the camera and the cat.
+constexpr float kFadedAlpha = 0.22f;
+/// From this bounding radius up, what is in the way is cut away rather than faded (walls).
+constexpr float kCutAwayRadius = 1.6f;
+/// Blob shadows drawn, nearest first: enough for every prop moving in view.
+constexpr int kShadowCasters = 48;
 
 double Since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
@@ -42,6 +52,19 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
     CameraView view;
     if (camera) view = RenderList::ViewOf(*camera, width, height);
     RenderList::Gather(engine, instances_);
+    lastView_.reset();
+    if (camera) {
+        lastView_ = view;
+        if (GameObject* cat = engine.FindWithTag("Player"); cat && cat->activeInHierarchy()) {
+            // Its middle and the top of its head: a shelf that hides only the ears fades too.
+            const Transform& at = cat->transform();
+            targets_ = {at.TransformPoint(glm::vec3(0, 0.2f, 0.05f)),
+                        at.TransformPoint(glm::vec3(0, 0.42f, 0.2f))};
+            RenderList::FadeOccluders(view.position, targets_, kCatClearance, kFadedAlpha, kCutAwayRadius,
+                                      &at, instances_);
+        }
+        RenderList::AddBlobShadows(engine, view.position, kShadowCasters, instances_);
+    }
     timings_.gather = Since(t);
 
     t = std::chrono::steady_clock::now();
@@ -79,6 +102,36 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
     gl_.CollectTextures();
     if (finishEachPass_) glFinish();
     timings_.ui = Since(t);
+}
+
+std::vector<std::uint8_t> FrameRenderer::PlayerMask(Engine& engine, int width, int height) {
+    GameObject* cat = engine.FindWithTag("Player");
+    if (!lastView_ || !cat || width <= 0 || height <= 0) return {};
+    std::vector<DrawInstance> alone;
+    for (const DrawInstance& d : instances_) {
+        bool mine = false;
+        for (const Transform* t = d.transform; t && !mine; t = t->parent()) mine = t == &cat->transform();
+        if (!mine) continue;
+        DrawInstance flat = d;
+        flat.color = {1, 0, 0, 1};
+        flat.pattern = SurfacePattern::None;
+        alone.push_back(flat);
+    }
+    if (alone.empty()) return {};
+    if (!maskTarget_ || maskTarget_->width() != width || maskTarget_->height() != height)
+        maskTarget_ = std::make_unique<OffscreenTarget>(width, height);
+    if (!maskTarget_->ok()) return {};
+    maskTarget_->Bind();
+    gl_.Draw(alone, &*lastView_, width, height);
+    const ScreenImage drawn = ScreenImage::Capture(width, height);
+    OffscreenTarget::Unbind();
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        const std::uint8_t* p = &drawn.rgba[i * 4];
+        // Red lit any way stays well above the sky's green; the sky is the clear colour.
+        if (p[0] > 90 && p[1] < 60) mask[i] = 255;
+    }
+    return mask;
 }
 
 }  // namespace vm

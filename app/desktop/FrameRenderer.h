@@ -4,12 +4,14 @@
 
 #include "app/desktop/FontLibrary.h"
 #include "app/desktop/GlRenderer.h"
+#include "app/desktop/OffscreenTarget.h"
 #include "app/desktop/UiDrawer.h"
 #include "platform/render/RenderList.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -36,6 +38,11 @@ public:
     /// With `on`, each pass waits for the GPU before its time is taken, so the timings split what
     /// the frame costs to draw rather than to submit (for profiling; it stalls the pipeline).
     void setFinishEachPass(bool on) { finishEachPass_ = on; }
+    /// The latest frame's pixels of the object tagged "Player" and everything below it, drawn alone
+    /// from the same camera: 255 where the cat shows, 0 elsewhere (rows top to bottom, `width` x
+    /// `height`). Empty when the latest frame had no camera or no player. Draws into a target of
+    /// its own and leaves the default framebuffer bound.
+    std::vector<std::uint8_t> PlayerMask(Engine& engine, int width, int height);
     FontLibrary& fonts() { return fonts_; }
     GlRenderer& gl() { return gl_; }
     const UiDrawer& ui() const { return ui_; }
@@ -47,6 +54,9 @@ private:
     UiDrawer ui_;
     CameraPicker picker_;
     std::vector<DrawInstance> instances_;
+    std::vector<glm::vec3> targets_;
+    std::optional<CameraView> lastView_;
+    std::unique_ptr<OffscreenTarget> maskTarget_;
     Timings timings_;
     bool finishEachPass_ = false;
 };

@@ -12,15 +12,18 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace vm {
 
 namespace {
 
-// Lit per vertex (half-Lambert diffuse under a sky-to-ground ambient, so no face is black): with
-// Mesa's software renderer the pixels are the cost, and these primitives are finely enough divided.
-// FLAT (boxes and planes, whose faces have one normal each) hands the face's colour on unchanged
-// instead of interpolating it: the same picture for less work per pixel.
+// One art direction for every scene: warm sun, a sky-to-ground hemisphere ambient, distance fog
+// into the sky colour. Lit per vertex (with Mesa's software renderer the pixels are the cost, and
+// these primitives are finely enough divided); FLAT (boxes and planes, whose faces have one normal
+// each) hands the face's colour on unchanged instead of interpolating it. PATTERN surfaces (wood,
+// tiles, carpet, grass, stripes) keep the light per vertex and draw their pattern per pixel from
+// the world position, on the plane the face lies in.
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -29,19 +32,41 @@ layout(location = 3) in mat4 iModel;
 layout(location = 7) in mat3 iNormal;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in float iStretch;
+layout(location = 12) in vec4 iColor2;
+layout(location = 13) in vec2 iPattern;
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
+uniform vec3 uSun;
+uniform vec3 uSky;
+uniform vec3 uGround;
 #ifdef FLAT
 flat out vec4 vColor;
 #else
 out vec4 vColor;
+#endif
+#ifdef PATTERN
+out vec3 vWorld;
+out vec3 vLight;
+flat out vec4 vColor2;
+flat out vec2 vPattern;
+flat out vec3 vAxis;
 #endif
 void main() {
     vec3 p = aPosition + vec3(0.0, aHalf * iStretch, 0.0);
     vec3 n = normalize(iNormal * aNormal);
     float diffuse = max(dot(n, uLightDirection), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    vColor = vec4(iColor.rgb * (vec3(0.30 + 0.18 * sky) + vec3(0.62) * diffuse), iColor.a);
+    vec3 light = uGround + uSky * sky + uSun * diffuse;
+#ifdef PATTERN
+    vWorld = (iModel * vec4(p, 1.0)).xyz;
+    vLight = light;
+    vColor = iColor;
+    vColor2 = iColor2;
+    vPattern = iPattern;
+    vAxis = abs(n);
+#else
+    vColor = vec4(iColor.rgb * light, iColor.a);
+#endif
     gl_Position = uViewProjection * (iModel * vec4(p, 1.0));
 }
 )";
@@ -52,8 +77,60 @@ flat in vec4 vColor;
 #else
 in vec4 vColor;
 #endif
+#ifdef PATTERN
+in vec3 vWorld;
+in vec3 vLight;
+flat in vec4 vColor2;
+flat in vec2 vPattern;
+flat in vec3 vAxis;
+// A hash without sine, cheaper for a software renderer: one value in [0, 1) per cell.
+float hash(vec2 q) {
+    vec3 h = fract(vec3(q.xyx) * 0.1031);
+    h += dot(h, h.yzx + 33.33);
+    return fract((h.x + h.y) * h.z);
+}
+vec3 surface() {
+    // Coordinates on the plane the face lies in, one unit per repeat of the pattern.
+    vec2 uv = (vAxis.y >= vAxis.x && vAxis.y >= vAxis.z) ? vWorld.xz
+            : (vAxis.x >= vAxis.z ? vWorld.zy : vWorld.xy);
+    uv /= max(vPattern.y, 0.001);
+    vec3 a = vColor.rgb, b = vColor2.rgb;
+#if KIND == 1
+    // Wood: planks of varying tone, with grain and a dark seam between them.
+    float plank = floor(uv.y * 4.0);
+    float along = uv.x + hash(vec2(plank, 3.0)) * 5.0;
+    float grain = abs(fract(along * 1.5 + fract(uv.y * 4.0) * 0.35) - 0.5) * 2.0;
+    vec3 c = mix(a, b, 0.22 * grain + 0.25 * hash(vec2(plank, floor(along * 0.6))));
+    return mix(c, b * 0.7, step(fract(uv.y * 4.0), 0.06));
+#elif KIND == 2
+    // Tiles: grout lines round squares whose shade varies a little.
+    vec2 f = fract(uv);
+    float grout = 1.0 - step(0.045, f.x) * step(0.045, f.y);
+    return mix(a * (0.93 + 0.1 * hash(floor(uv))), b, grout);
+#elif KIND == 3
+    // Carpet: a fine weave inside a border band.
+    vec2 w = fract(uv * 24.0);
+    float weave = abs(w.x - 0.5) + abs(w.y - 0.5);
+    vec2 band = abs(fract(uv * 0.5) - 0.5);
+    float border = step(0.42, max(band.x, band.y));
+    return mix(a * (0.92 + 0.12 * weave), b, border * 0.8);
+#elif KIND == 4
+    // Grass: tufts of two greens in larger patches.
+    return mix(a, b, 0.55 * hash(floor(uv * 9.0)) + 0.3 * hash(floor(uv * 1.5) + 7.0));
+#else
+    // Stripes.
+    return mix(a, b, step(0.5, fract(uv.x + uv.y)));
+#endif
+}
+#endif
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+#ifdef PATTERN
+    fragColor = vec4(surface() * vLight, vColor.a);
+#else
+    fragColor = vColor;
+#endif
+}
 )";
 
 // ImGui's vertices: position in display points, texture coordinate, colour (bytes r, g, b, a).
@@ -89,13 +166,24 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-const glm::vec3 kSky(0.58f, 0.76f, 0.92f);
+const glm::vec3 kSky(0.62f, 0.78f, 0.93f);
+// The light: a warm sun; ambient is the ground's warm bounce below and that plus the cool sky's
+// above.
+const glm::vec3 kSun(0.52f, 0.47f, 0.38f);
+const glm::vec3 kSkyLight(0.16f, 0.24f, 0.34f);
+const glm::vec3 kGroundLight(0.42f, 0.37f, 0.32f);
+// Fog from this distance to that, never thicker than the last share: far walls soften into the
+// sky instead of ending at the far plane.
+const glm::vec3 kFog(20.0f, 100.0f, 0.55f);
 const glm::vec3 kNoCamera(0.16f, 0.17f, 0.20f);
 
-GLuint Compile(GLenum kind, const char* source, bool flat) {
-    const char* parts[] = {"#version 330 core\n", flat ? "#define FLAT 1\n" : "", source};
+GLuint Compile(GLenum kind, const char* source, bool flat, int pattern = 0) {
+    const std::string patternDefines =
+        pattern ? "#define PATTERN 1\n#define KIND " + std::to_string(pattern) + "\n" : std::string();
+    const char* parts[] = {"#version 330 core\n", flat ? "#define FLAT 1\n" : "", patternDefines.c_str(),
+                           source};
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 3, parts, nullptr);
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -108,9 +196,9 @@ GLuint Compile(GLenum kind, const char* source, bool flat) {
     return s;
 }
 
-GLuint Link(const char* vertex, const char* fragment, bool flat) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, flat);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, flat);
+GLuint Link(const char* vertex, const char* fragment, bool flat, int pattern = 0) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, flat, pattern);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, flat, pattern);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -135,10 +223,17 @@ bool IsFlatShaded(MeshShape s) { return s == MeshShape::Box || s == MeshShape::P
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    for (auto [program, flat] : {std::pair{&smooth_, false}, std::pair{&flat_, true}}) {
-        program->id = Link(kVertexShader, kFragmentShader, flat);
+    std::vector<std::tuple<SceneProgram*, bool, int>> programs{{&smooth_, false, 0}, {&flat_, true, 0}};
+    for (int kind = 1; kind < kPatternKinds; ++kind)
+        programs.emplace_back(&patterns_[static_cast<std::size_t>(kind)], false, kind);
+    for (auto [program, flat, pattern] : programs) {
+        program->id = Link(kVertexShader, kFragmentShader, flat, pattern);
         program->viewProjection = glGetUniformLocation(program->id, "uViewProjection");
         program->lightDirection = glGetUniformLocation(program->id, "uLightDirection");
+        glUseProgram(program->id);
+        glUniform3fv(glGetUniformLocation(program->id, "uSun"), 1, glm::value_ptr(kSun));
+        glUniform3fv(glGetUniformLocation(program->id, "uSky"), 1, glm::value_ptr(kSkyLight));
+        glUniform3fv(glGetUniformLocation(program->id, "uGround"), 1, glm::value_ptr(kGroundLight));
     }
     uiTextured_.id = Link(kUiVertexShader, kUiTexturedFragmentShader, false);
     uiSolid_.id = Link(kUiVertexShader, kUiSolidFragmentShader, true);
@@ -175,7 +270,7 @@ GlRenderer::GlRenderer() {
                          data.indices.data(), GL_STATIC_DRAW);
             m.indexCount = static_cast<GLsizei>(data.indices.size());
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            for (GLuint loc = 3; loc <= 11; ++loc) {
+            for (GLuint loc = 3; loc <= 13; ++loc) {
                 glEnableVertexAttribArray(loc);
                 glVertexAttribDivisor(loc, 1);
             }
@@ -223,6 +318,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiIndices_);
     glDeleteTextures(1, &solidTexture_);
     for (GLuint p : {smooth_.id, flat_.id, uiTextured_.id, uiSolid_.id}) glDeleteProgram(p);
+    for (const SceneProgram& p : patterns_)
+        if (p.id) glDeleteProgram(p.id);
     for (auto& [key, entry] : textures_) glDeleteTextures(1, &entry.second);
 }
 
@@ -253,12 +350,13 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         const DrawInstance& d = instances[i];
         const glm::vec3 centre = d.centre();
         const float bound = d.BoundingRadius();
-        if (!camera->MaySee(centre, bound)) continue;
+        if (!(d.color.a > 0.0f) || !camera->MaySee(centre, bound)) continue;  // cut away, or out of view
         const int detail = IsRound(d.shape)
                                ? RoundDetailFor(camera->PixelRadius(centre, bound, d.RoundRadius(), height))
                                : 0;
-        pending_.push_back(
-            {static_cast<std::uint32_t>(i), d.shape, detail, d.transparent(), glm::distance(centre, eye)});
+        pending_.push_back({static_cast<std::uint32_t>(i), d.shape, detail, d.transparent(),
+                            std::clamp(static_cast<int>(d.pattern), 0, kPatternKinds - 1),
+                            glm::distance(centre, eye)});
     }
     drawnInstances_ = static_cast<int>(pending_.size());
     if (pending_.empty()) return;
@@ -267,6 +365,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& x, const Pending& y) {
         if (x.transparent != y.transparent) return !x.transparent;
         if (x.transparent) return x.distance > y.distance;
+        if (x.pattern != y.pattern) return x.pattern < y.pattern;
         if (x.shape != y.shape) return static_cast<int>(x.shape) < static_cast<int>(y.shape);
         if (x.detail != y.detail) return x.detail < y.detail;
         return x.distance < y.distance;
@@ -277,8 +376,17 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         InstanceData& out = staged_[k];
         std::memcpy(out.model, glm::value_ptr(d.model), sizeof out.model);
         std::memcpy(out.normal, glm::value_ptr(d.normal), sizeof out.normal);
-        std::memcpy(out.color, glm::value_ptr(d.color), sizeof out.color);
+        // Fog per instance, by the distance to its nearest side: a thin haze needs no more than
+        // one shade per object, and the shaders stay as short as they were without it.
+        const float near = std::max(pending_[k].distance - 0.5f * d.BoundingRadius(), 0.0f);
+        const float fog = std::clamp((near - kFog.x) / (kFog.y - kFog.x), 0.0f, 1.0f) * kFog.z;
+        const glm::vec4 color(glm::mix(glm::vec3(d.color), kSky, fog), d.color.a);
+        const glm::vec4 color2(glm::mix(glm::vec3(d.color2), kSky, fog), d.color2.a);
+        std::memcpy(out.color, glm::value_ptr(color), sizeof out.color);
         out.stretch = d.capsuleStretch;
+        std::memcpy(out.color2, glm::value_ptr(color2), sizeof out.color2);
+        out.pattern[0] = static_cast<float>(d.pattern);
+        out.pattern[1] = d.patternScale;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     if (staged_.size() > instanceCapacity_)
@@ -291,12 +399,20 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
 
     const glm::mat4 viewProjection = camera->viewProjection();
     const glm::vec3 light = glm::normalize(glm::vec3(0.35f, 0.85f, -0.4f));
-    for (const SceneProgram* p : {&smooth_, &flat_}) {
-        glUseProgram(p->id);
-        glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(p->lightDirection, 1, glm::value_ptr(light));
-    }
-    GLuint program = flat_.id;
+    // Each program is bound, and given this frame's matrices, when a run first needs it; which
+    // one is bound is tracked here, never assumed.
+    const SceneProgram* program = nullptr;
+    std::array<const SceneProgram*, 2 + kPatternKinds> ready{};
+    std::size_t readyCount = 0;
+    const auto use = [&](const SceneProgram& p) {
+        if (program == &p) return;
+        program = &p;
+        glUseProgram(p.id);
+        if (std::find(ready.begin(), ready.begin() + readyCount, &p) != ready.begin() + readyCount) return;
+        ready[readyCount++] = &p;
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(p.lightDirection, 1, glm::value_ptr(light));
+    };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -311,7 +427,8 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         const Pending& first = pending_[k];
         std::size_t end = k + 1;
         while (end < pending_.size() && pending_[end].shape == first.shape &&
-               pending_[end].detail == first.detail && pending_[end].transparent == first.transparent)
+               pending_[end].detail == first.detail && pending_[end].transparent == first.transparent &&
+               pending_[end].pattern == first.pattern)
             ++end;
         if (first.transparent && !blending) {
             blending = true;
@@ -319,11 +436,9 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        const GLuint wanted = IsFlatShaded(first.shape) ? flat_.id : smooth_.id;
-        if (wanted != program) {
-            program = wanted;
-            glUseProgram(program);
-        }
+        use(first.pattern               ? patterns_[static_cast<std::size_t>(first.pattern)]
+            : IsFlatShaded(first.shape) ? flat_
+                                        : smooth_);
         DrawRun(MeshOf(first.shape, first.detail), k, end - k);
         k = end;
     }
@@ -349,6 +464,8 @@ void GlRenderer::DrawRun(const ShapeMesh& m, std::size_t first, std::size_t coun
                               at(offsetof(InstanceData, normal) + c * 12));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, color)));
     glVertexAttribPointer(11, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, stretch)));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, color2)));
+    glVertexAttribPointer(13, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(InstanceData, pattern)));
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++drawCalls_;

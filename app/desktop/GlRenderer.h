@@ -1,7 +1,8 @@
 // The OpenGL 3.3 core renderer: the 3D view (one vertex array per primitive shape and level of
 // detail, one instance buffer, so a frame costs a draw call per shape and level for the opaque
-// renderers plus the transparent ones back to front; a directional light and a sky colour, no
-// shadows) and Dear ImGui's draw data for the 2D layer on top.
+// renderers plus the transparent ones back to front; a warm directional light over a hemisphere
+// ambient, distance fog, procedural surface patterns; the shadows are soft blobs the frame adds as
+// see-through discs) and Dear ImGui's draw data for the 2D layer on top.
 #pragma once
 
 #include "platform/render/MeshGeometry.h"
@@ -64,6 +65,8 @@ private:
         float normal[9];
         float color[4];
         float stretch;
+        float color2[4];
+        float pattern[2];  ///< kind, world units per repeat
     };
     /// One instance that may be in view, with what orders and groups the draws.
     struct Pending {
@@ -71,6 +74,7 @@ private:
         MeshShape shape;
         int detail;
         bool transparent;
+        int pattern;  ///< SurfacePattern; 0 for none
         float distance;
     };
     struct SceneProgram {
@@ -89,6 +93,9 @@ private:
 
     SceneProgram smooth_;  ///< round shapes: colour interpolated across the face
     SceneProgram flat_;    ///< boxes and planes: every face is lit alike all over
+    /// Per surface pattern (index 0 unused): a program each, so a pixel runs only its own pattern.
+    static constexpr int kPatternKinds = 6;
+    std::array<SceneProgram, kPatternKinds> patterns_{};
     UiProgram uiTextured_;
     UiProgram uiSolid_;
     GLuint instanceBuffer_ = 0;

@@ -1,5 +1,7 @@
-// Level1 drawn offscreen at 1280 x 720, frame by frame as the window would: the game's update, then
-// the 3D view, the UI and ImGui, finished on the GPU (Mesa's software renderer under Xvfb).
+// A scene drawn offscreen at 1280 x 720, frame by frame as the window would: the game's update, then
+// the 3D view, the UI and ImGui, finished on the GPU (Mesa's software renderer under Xvfb). The menu,
+// the shop (the most renderers), the office (the most props) and the park (the widest view), with
+// the cat running so its animation, shadow and the fading of what hides it are in every frame.
 // Run: xvfb-run -a build/release/bench/velmora_render_bench (LP_NUM_THREADS=1 for one core).
 // VELMORA_RENDER_SHOT=FILE.png saves the last frame drawn, to compare the look between changes.
 #include "app/desktop/DesktopWindow.h"
@@ -7,6 +9,7 @@
 #include "app/desktop/OffscreenTarget.h"
 #include "app/desktop/ScreenImage.h"
 #include "app/driver/GameSetup.h"
+#include "platform/input/Joystick.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 
@@ -40,10 +43,10 @@ double P99(std::vector<double> v) {
     return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
 }
 
-/// A hidden window, the game on Level1 with its start-up panels up, and an offscreen target.
-class Level1Bench {
+/// A hidden window, the game on `scene` with its start-up panels up, and an offscreen target.
+class SceneBench {
 public:
-    explicit Level1Bench(benchmark::State& state)
+    SceneBench(benchmark::State& state, const std::string& scene)
         : window_(WindowDef{.width = kWidth, .height = kHeight, .hidden = true, .vsync = false}) {
         if (!window_.ok()) {
             state.SkipWithError(("no window: " + window_.error() + " (run under xvfb-run)").c_str());
@@ -67,11 +70,15 @@ public:
             return;
         }
         engine_->store().SetInt("FirstVelmoraValue", 1);
-        engine_->LoadScene("Level1");
+        engine_->LoadScene(scene);
         engine_->RunFor(2.0f);  // loaded, first frames done, start-up panels up
+        // The cat runs (where there is one), the joystick held forward and a little to the side so
+        // that it circles instead of standing against a wall.
+        if (GameObject* bar = engine_->FindWithTag("MoveBar"))
+            if (auto* stick = bar->GetComponent<Joystick>()) stick->Hold({0.3f, 1.0f});
         ok_ = true;
     }
-    ~Level1Bench() {
+    ~SceneBench() {
         if (const char* shot = std::getenv("VELMORA_RENDER_SHOT"); ok_ && shot && *shot) {
             target_->Bind();
             std::string why;
@@ -107,9 +114,17 @@ private:
     bool ok_ = false;
 };
 
-void BM_Level1Frame(benchmark::State& state) {
-    Level1Bench bench(state);
+/// Frames drawn before the measured ones: the software renderer builds each shader variant the
+/// first time a draw needs it, which a window has long done by the time anyone plays.
+constexpr int kWarmUpFrames = 30;
+
+void BM_Frame(benchmark::State& state, const char* scene) {
+    SceneBench bench(state, scene);
     if (!bench.ok()) return;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        bench.engine().Step(kFrame);
+        bench.Draw();
+    }
     std::vector<double> update, draw, total;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -131,11 +146,14 @@ void BM_Level1Frame(benchmark::State& state) {
     state.counters["draw_calls"] = bench.renderer().gl().drawCalls();
     state.SetLabel(bench.glName());
 }
-BENCHMARK(BM_Level1Frame)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, MainMenu, "MainMenu")->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, Level1, "Level1")->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, Level2, "Level2")->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, Level3, "Level3")->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The same frames with the GPU drained after each pass: where the drawing time goes.
 void BM_Level1Passes(benchmark::State& state) {
-    Level1Bench bench(state);
+    SceneBench bench(state, "Level1");
     if (!bench.ok()) return;
     bench.renderer().setFinishEachPass(true);
     std::vector<double> gather, scene, ui;

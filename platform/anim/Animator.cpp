@@ -92,9 +92,13 @@ void Animator::Awake() {
 
 void Animator::OnEnable() { AnimationSystem::Of(engine()).Add(*this); }
 
-void Animator::OnDisable() { AnimationSystem::Of(engine()).Remove(*this); }
+void Animator::OnDisable() {
+    AnimationSystem::Of(engine()).Remove(*this);
+    RestPose();
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
+    RestPose();
     controller_ = std::move(c);
     params_.clear();
     layers_.clear();
@@ -461,6 +465,74 @@ void Animator::Advance(float seconds) {
     }
     if (applyRootMotion && (travel.position != glm::vec3(0.0f) || travel.yaw != 0.0f))
         ApplyRootMotion(travel.position, travel.yaw);
+    ApplyPose();
+}
+
+namespace {
+
+/// Where in one cycle a state shows at normalised time `t`: a loop wraps, a single play holds
+/// its last pose.
+float CycleTime(const AnimatorStateDef& s, float t) {
+    return s.loop ? Fraction(t) : std::clamp(t, 0.0f, 1.0f);
+}
+
+PoseOffset StatePose(const AnimatorStateDef& s, std::size_t part, float t) {
+    for (const PoseTrack& track : s.pose)
+        if (track.part == static_cast<int>(part)) return SamplePose(track.keys, CycleTime(s, t));
+    return {};
+}
+
+}  // namespace
+
+PoseOffset Animator::PartOffset(std::size_t index) const {
+    if (!controller_ || controller_->layers.empty() || layers_.empty()) return {};
+    const LayerRun& run = layers_[0];
+    const AnimatorLayerDef& def = controller_->layers[0];
+    if (run.state < 0) return {};
+    PoseOffset pose = StatePose(def.states[static_cast<std::size_t>(run.state)], index, run.time);
+    if (run.next >= 0 && run.fadeDuration > 0) {
+        const float w = std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f);
+        pose = PoseOffset::Mix(
+            pose, StatePose(def.states[static_cast<std::size_t>(run.next)], index, run.nextTime), w);
+    }
+    return pose;
+}
+
+void Animator::ApplyPose() {
+    if (!controller_ || controller_->poseParts.empty()) return;
+    if (posed_.size() != controller_->poseParts.size()) {
+        RestPose();
+        for (const std::string& path : controller_->poseParts) {
+            PosedPart part;
+            if (Transform* t = transform().Find(path)) {
+                part = {&t->gameObject(), t->localPosition, t->localRotation, t->localScale};
+            } else {
+                WarnOnce("part:" + path, "no part '" + path + "' to pose; it is left out");
+            }
+            posed_.push_back(part);
+        }
+    }
+    for (std::size_t i = 0; i < posed_.size(); ++i) {
+        GameObject* object = posed_[i].object.get();
+        if (!object) continue;
+        const PoseOffset o = PartOffset(i);
+        Transform& t = object->transform();
+        t.localPosition = posed_[i].position + o.position;
+        t.localRotation = posed_[i].rotation * glm::quat(glm::radians(o.rotation));
+        t.localScale = posed_[i].scale * o.scale;
+    }
+}
+
+void Animator::RestPose() {
+    for (const PosedPart& part : posed_) {
+        GameObject* object = part.object.get();
+        if (!object) continue;
+        Transform& t = object->transform();
+        t.localPosition = part.position;
+        t.localRotation = part.rotation;
+        t.localScale = part.scale;
+    }
+    posed_.clear();
 }
 
 void Animator::ApplyRootMotion(glm::vec3 move, float yaw) {

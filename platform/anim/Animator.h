@@ -1,6 +1,6 @@
 // The animator: runs a controller's layers of named states with parameters, exit times and
-// cross-fades, stepped once per frame after Update by the animation system. No skinning: the
-// gameplay reads its states and the renderer may use them to pose primitives.
+// cross-fades, stepped once per frame after Update by the animation system. No skinning: states
+// that carry part poses move the named child parts (and what hangs on them) after each step.
 #pragma once
 
 #include "platform/anim/AnimatorController.h"
@@ -125,6 +125,10 @@ public:
     /// state's, in content order), then applies root motion. The animation system calls it.
     void Advance(float seconds);
 
+    /// The offset the base layer gives part `index` of the controller's poseParts now (the current
+    /// state's, cross-faded into the next state's); the rest offset when nothing poses it.
+    PoseOffset PartOffset(std::size_t index) const;
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -161,6 +165,17 @@ private:
     void ApplyRootMotion(glm::vec3 move, float yaw);
     int ResolveLayer(std::string_view state, int layer, const char* what) const;
     void WarnOnce(const std::string& key, const std::string& line) const;
+    /// Moves the posed parts to their rest pose plus PartOffset; finds them on first use.
+    void ApplyPose();
+    /// Puts every posed part back at its rest pose and forgets them.
+    void RestPose();
+
+    struct PosedPart {
+        Ref<GameObject> object;  ///< null when the path names nothing (warned once)
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<ParamValue> params_;
@@ -168,6 +183,7 @@ private:
     glm::vec3 deltaPosition_{0.0f};
     float deltaYaw_ = 0;
     mutable std::set<std::string, std::less<>> warned_;
+    std::vector<PosedPart> posed_;  ///< per poseParts entry once found; empty before
 };
 
 }  // namespace vm

@@ -153,7 +153,7 @@ std::vector<RootMotionKey> ReadRootMotion(const nlohmann::json& list, const std:
     return keys;
 }
 
-void ReadStates(AnimatorLayerDef& layer, const AnimatorController& c, const nlohmann::json& list,
+void ReadStates(AnimatorLayerDef& layer, AnimatorController& c, const nlohmann::json& list,
                 const std::string& at, const AnimatorController::Warn& warn) {
     if (!list.is_array()) {
         warn(at + ": states must be a list");
@@ -194,6 +194,7 @@ void ReadStates(AnimatorLayerDef& layer, const AnimatorController& c, const nloh
                 warn(named + ": speedParameter '" + p + "' is not a float parameter, ignored");
         }
         if (s.contains("rootMotion")) def.rootMotion = ReadRootMotion(s["rootMotion"], named, warn);
+        if (s.contains("pose")) def.pose = ReadPoseTracks(s["pose"], named, c.poseParts, warn);
         layer.states.push_back(std::move(def));
     }
 }

@@ -2,6 +2,8 @@
 // and the transitions between them. Read from JSON; a bad entry is logged and dropped.
 #pragma once
 
+#include "platform/anim/PoseClip.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <glm/vec3.hpp>
@@ -40,6 +42,7 @@ struct AnimatorStateDef {
     float speed = 1;
     int speedParameter = -1;                  ///< float parameter multiplying `speed`; -1 none
     std::vector<RootMotionKey> rootMotion{};  ///< sorted by t; empty: the state does not move the root
+    std::vector<PoseTrack> pose{};            ///< part offsets over one cycle; a part left out rests
 };
 
 struct AnimatorConditionDef {
@@ -79,15 +82,18 @@ public:
 
     /// Reads {parameters: [{name, type: Float|Int|Bool|Trigger, default}], layers: [{name,
     /// defaultState, weight, states: [{name, length, loop, speed, speedParameter, rootMotion:
-    /// [{t, position, yaw}]}], transitions: [{from: state|"Any", to, conditions: [{param, mode,
-    /// threshold}], hasExitTime, exitTime, duration, offset, canTransitionToSelf}]}]}. Every
-    /// entry of the wrong form is reported through `warn` and left out; never fails.
+    /// [{t, position, yaw}], pose: [{part, keys: [{t, position, rotation, scale}]}]}], transitions: [{from:
+    /// state|"Any", to, conditions: [{param, mode, threshold}], hasExitTime, exitTime, duration, offset,
+    /// canTransitionToSelf}]}]}. Every entry of the wrong form is reported through `warn` and left out; never
+    /// fails.
     static std::shared_ptr<const AnimatorController> FromJson(const nlohmann::json& j, std::string name,
                                                               const Warn& warn);
 
     std::string name{};
     std::vector<AnimatorParameterDef> parameters;
     std::vector<AnimatorLayerDef> layers;
+    /// Every part some state poses (paths below the animator's object), in first-use order.
+    std::vector<std::string> poseParts;
 
     int FindParameter(std::string_view parameterName) const;
 };

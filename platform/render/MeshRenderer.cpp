@@ -24,7 +24,31 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
         .field("color", &MeshRenderer::color)
         .field("material", &MeshRenderer::material)
         .field("size", &MeshRenderer::size)
-        .field("offset", &MeshRenderer::offset);
+        .field("offset", &MeshRenderer::offset)
+        .field("skinOf", &MeshRenderer::skinOf);
 }
+
+namespace {
+
+/// The renderer whose look `r` wears: itself, or the end of its `skinOf` links (a link back to
+/// one already passed stops the walk, so a loop in content draws rather than hangs).
+const MeshRenderer& LookSource(const MeshRenderer& r) {
+    const MeshRenderer* at = &r;
+    for (int hops = 0; hops < 4; ++hops) {
+        const MeshRenderer* next = at->skinOf.get();
+        if (!next || next == &r) break;
+        at = next;
+    }
+    return *at;
+}
+
+}  // namespace
+
+glm::vec4 MeshRenderer::DrawColor() const {
+    const MeshRenderer& s = LookSource(*this);
+    return s.material ? s.material.color : s.color;
+}
+
+const Material& MeshRenderer::DrawMaterial() const { return LookSource(*this).material; }
 
 }  // namespace vm

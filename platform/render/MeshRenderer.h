@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/render/Material.h"
 
 #include <glm/vec3.hpp>
@@ -33,8 +34,14 @@ public:
     Material material;  ///< when set, its colour is drawn instead of `color`
     glm::vec3 size{1, 1, 1};
     glm::vec3 offset{0, 0, 0};
+    /// When set, this part wears that renderer's look instead of its own: a cat's head, tail and
+    /// legs follow whatever skin its body is given.
+    Ref<MeshRenderer> skinOf;
 
-    glm::vec4 DrawColor() const { return material ? material.color : color; }
+    /// The colour drawn: the material's, else `color`; through `skinOf` when it is set.
+    glm::vec4 DrawColor() const;
+    /// The material drawn (its pattern), through `skinOf` when it is set.
+    const Material& DrawMaterial() const;
 };
 
 }  // namespace vm

@@ -3,6 +3,10 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -122,6 +126,10 @@ DrawInstance RenderList::InstanceOf(const MeshRenderer& r) {
     DrawInstance d;
     d.shape = r.shape;
     d.color = r.DrawColor();
+    const Material& look = r.DrawMaterial();
+    d.pattern = look.pattern;
+    d.color2 = look.color2;
+    d.patternScale = look.scale;
     const glm::vec3 size = glm::abs(r.size);
     const float diameter = std::min(size.x, size.z);
     glm::vec3 scale = size;
@@ -144,6 +152,7 @@ DrawInstance RenderList::InstanceOf(const MeshRenderer& r) {
     }
     const glm::mat4 local = glm::scale(glm::translate(glm::mat4(1.0f), r.offset), scale);
     d.model = r.transform().WorldMatrix() * local;
+    d.transform = &r.transform();
     // A flat shape (a plane, a zero size) has no inverse; its normals still follow the object.
     const glm::mat3 m3(d.model);
     const float det = glm::determinant(m3);
@@ -161,6 +170,145 @@ void RenderList::Gather(Engine& engine, std::vector<DrawInstance>& out) {
         if (!Finite(d.model)) continue;
         out.push_back(d);
     }
+}
+
+namespace {
+
+/// Where the segment p + t (q - p), t in [0, 1], enters the unit box [-0.5, 0.5]^3; nullopt when it
+/// misses it or starts inside it.
+std::optional<float> EntersUnitBox(glm::vec3 p, glm::vec3 q) {
+    const glm::vec3 d = q - p;
+    float enter = 0, leave = 1;
+    bool inside = true;
+    for (int a = 0; a < 3; ++a) {
+        if (p[a] < -0.5f || p[a] > 0.5f) inside = false;
+        if (std::abs(d[a]) < 1e-9f) {
+            if (p[a] < -0.5f || p[a] > 0.5f) return std::nullopt;
+            continue;
+        }
+        float t0 = (-0.5f - p[a]) / d[a], t1 = (0.5f - p[a]) / d[a];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return std::nullopt;
+    }
+    if (inside) return std::nullopt;
+    return enter;
+}
+
+bool InTree(const Transform* t, const Transform* root) {
+    for (; t; t = t->parent())
+        if (t == root) return true;
+    return false;
+}
+
+}  // namespace
+
+int RenderList::FadeOccluders(glm::vec3 eye, const std::vector<glm::vec3>& targets, float clearance,
+                              float alpha, float cutAwayRadius, const Transform* keep,
+                              std::vector<DrawInstance>& instances) {
+    int faded = 0;
+    for (DrawInstance& d : instances) {
+        // A glass pane in the way tints the cat as a wall hides it: it fades (or goes) too.
+        if (!(d.color.a > 0.0f)) continue;
+        if (keep && InTree(d.transform, keep)) continue;
+        // Boxes, and the box round any other shape: close enough for telling what is in the way.
+        const glm::mat4 inverse = glm::inverse(d.model);
+        if (!Finite(inverse)) continue;
+        const glm::vec3 p = glm::vec3(inverse * glm::vec4(eye, 1.0f));
+        for (const glm::vec3 target : targets) {
+            const float length = glm::distance(eye, target);
+            if (!(length > clearance)) continue;
+            const glm::vec3 end = eye + (target - eye) * ((length - clearance) / length);
+            if (!EntersUnitBox(p, glm::vec3(inverse * glm::vec4(end, 1.0f)))) continue;
+            d.color.a = d.BoundingRadius() >= cutAwayRadius ? 0.0f : std::min(d.color.a, alpha);
+            ++faded;
+            break;
+        }
+    }
+    return faded;
+}
+
+int RenderList::AddBlobShadows(Engine& engine, glm::vec3 eye, int limit, std::vector<DrawInstance>& out) {
+    struct Caster {
+        Transform* root;  ///< what the ground ray must look past: the caster's own colliders
+        glm::vec3 centre;
+        glm::vec2 half;  ///< half the footprint across and along the object
+        float yaw;       ///< radians
+        float distance;
+    };
+    std::vector<Caster> casters;
+    const auto addCaster = [&casters, eye](Transform& at, Transform& root, glm::vec2 half) {
+        if (!(std::min(half.x, half.y) > 0.01f) || !(std::max(half.x, half.y) < 50.0f)) return;
+        const glm::vec3 c = at.position();
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return;
+        const glm::vec3 f = at.forward();
+        const float yaw = std::abs(f.x) + std::abs(f.z) > 1e-4f ? std::atan2(f.x, f.z) : 0.0f;
+        casters.push_back({&root, c, half, yaw, glm::distance(c, eye)});
+    };
+    if (GameObject* player = engine.FindWithTag("Player"); player && player->activeInHierarchy()) {
+        // The cat's model: its solid contact box gives the footprint.
+        glm::vec2 half(0.12f, 0.22f);
+        if (const auto* box = player->GetComponent<BoxCollider>())
+            half = 0.5f * glm::vec2(box->size.x, box->size.z);
+        // Its capsule sits on an ancestor; the ray must look past that too.
+        Transform* root = &player->transform();
+        for (Transform* t = root; t; t = t->parent())
+            if (t->gameObject().GetComponent<CharacterController>()) {
+                root = t;
+                break;
+            }
+        addCaster(player->transform(), *root, half);
+    }
+    for (Rigidbody* body : engine.FindObjectsOfType<Rigidbody>()) {
+        if (!body->enabled() || body->isKinematic || !body->gameObject().activeInHierarchy()) continue;
+        if (const auto* box = body->gameObject().GetComponent<BoxCollider>()) {
+            const glm::vec3 scale = glm::abs(body->transform().lossyScale());
+            addCaster(body->transform(), body->transform(),
+                      0.5f * glm::vec2(box->size.x * scale.x, box->size.z * scale.z));
+        } else if (const auto* sphere = body->gameObject().GetComponent<SphereCollider>()) {
+            const glm::vec3 scale = glm::abs(body->transform().lossyScale());
+            addCaster(body->transform(), body->transform(),
+                      glm::vec2(sphere->radius * std::max(scale.x, scale.z)));
+        }
+    }
+    std::sort(casters.begin(), casters.end(),
+              [](const Caster& a, const Caster& b) { return a.distance < b.distance; });
+    if (limit >= 0 && casters.size() > static_cast<std::size_t>(limit))
+        casters.resize(static_cast<std::size_t>(limit));
+
+    int added = 0;
+    for (const Caster& c : casters) {
+        // The first solid surface below that is not part of the caster itself.
+        constexpr float kReach = 6.0f;
+        const glm::vec3 from = c.centre + glm::vec3(0, 0.05f, 0);
+        std::optional<RaycastHit> ground;
+        for (const RaycastHit& hit : Physics::Of(engine).RaycastAll(
+                 from, glm::vec3(0, -1, 0), kReach, kDefaultRaycastLayers, QueryTriggers::Ignore)) {
+            if (const Collider* hitCollider = hit.collider.get();
+                hitCollider && InTree(&hitCollider->transform(), c.root))
+                continue;
+            ground = hit;
+            break;
+        }
+        if (!ground) continue;
+        const float height = std::max(c.centre.y - ground->point.y, 0.0f);
+        // Higher up, the shadow grows fainter and a little wider, as a soft light's would.
+        const float fade = std::clamp(1.0f - height / 2.5f, 0.15f, 1.0f);
+        const glm::vec3 at = ground->point + glm::vec3(0, 0.006f, 0);
+        for (const auto& [grow, darkness] : {std::pair{1.3f, 0.14f}, std::pair{0.85f, 0.2f}}) {
+            DrawInstance d;
+            d.shape = MeshShape::Cylinder;
+            const glm::vec2 r = c.half * grow * (1.0f + 0.25f * (1.0f - fade));
+            d.model = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), at), c.yaw, glm::vec3(0, 1, 0)),
+                                 glm::vec3(2 * r.x, 0.002f, 2 * r.y));
+            d.normal = glm::mat3(1.0f);
+            d.color = glm::vec4(0.05f, 0.04f, 0.06f, darkness * fade);
+            out.push_back(d);
+        }
+        ++added;
+    }
+    return added;
 }
 
 }  // namespace vm

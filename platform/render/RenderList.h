@@ -15,6 +15,7 @@ namespace vm {
 
 class Camera;
 class Engine;
+class Transform;
 
 /// One mesh renderer to draw: its unit mesh (MeshGeometry) through `model`.
 struct DrawInstance {
@@ -22,6 +23,10 @@ struct DrawInstance {
     glm::mat4 model{1.0f};   ///< unit mesh to world: the object's world matrix, offset and size
     glm::mat3 normal{1.0f};  ///< inverse transpose of model's upper 3 x 3 (for lighting)
     glm::vec4 color{1.0f};
+    SurfacePattern pattern = SurfacePattern::None;
+    glm::vec4 color2{0.0f, 0.0f, 0.0f, 1.0f};  ///< the pattern's second colour
+    float patternScale = 1;                    ///< world units of one repeat
+    const Transform* transform = nullptr;      ///< the drawn object's; null for what the frame adds
     /// Capsule: how far each round half moves out along the mesh's y, in unit-mesh units, so that
     /// the ends stay round whatever the renderer's size.
     float capsuleStretch = 0;
@@ -72,6 +77,23 @@ public:
     /// Every enabled mesh renderer on an active object, in creation order. A renderer with a size
     /// or scale that is not finite is skipped (the matrix would poison the whole draw).
     static void Gather(Engine& engine, std::vector<DrawInstance>& out);
+
+    /// Instances that stand between `eye` and any of `targets` (the segment passes through
+    /// their box, the eye outside it) become see-through at `alpha`, so walls and furniture never
+    /// hide the cat; those whose bounding radius reaches `cutAwayRadius` (walls, tall shelves) are
+    /// cut away instead (alpha 0: not drawn), as blending a wall over the screen costs a software
+    /// renderer more than the rest of the frame. `clearance` is kept free around each target: the
+    /// cat's own parts and what it stands on are not in the way. Instances of `keep`'s tree (the
+    /// cat itself) are never faded. Returns how many were faded or cut away.
+    static int FadeOccluders(glm::vec3 eye, const std::vector<glm::vec3>& targets, float clearance,
+                             float alpha, float cutAwayRadius, const Transform* keep,
+                             std::vector<DrawInstance>& instances);
+
+    /// Soft round shadows on whatever lies below each moving thing: the object tagged "Player"
+    /// and every rigid body that is not kinematic, nearest `eye` first, at most `limit`. Each is a
+    /// pair of thin dark discs (a wide faint one round a smaller darker one) sized to the object's
+    /// footprint and fading with its height above the ground.
+    static int AddBlobShadows(Engine& engine, glm::vec3 eye, int limit, std::vector<DrawInstance>& out);
 };
 
 }  // namespace vm

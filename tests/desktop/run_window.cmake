@@ -25,7 +25,7 @@ execute_process(COMMAND timeout 90 ${XVFB_RUN} ${display} ${VELMORA} --data-dir 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "playing in the window failed (${rc})")
 endif()
-foreach(shot gate menu level1 win locked health toast play)
+foreach(shot gate menu level1 win locked health toast cat_idle cat_run1 cat_run2 cat_jump play)
   set(file ${DATA}/${shot}.png)
   if(NOT EXISTS ${file})
     message(FATAL_ERROR "no screenshot ${file}")
