@@ -335,6 +335,9 @@ TEST(SqliteFaults, AFailedSaveKeepsItsChangesAndALaterSaveLandsThem) {
             total = gFaults.seen;
             FaultVfs::Disarm();
         }
+        if (c.op == Op::Write) {
+            ASSERT_GT(total, 0);
+        }
         // A save in WAL mode with synchronous=NORMAL writes its frames and syncs nothing; the
         // sync cases then still show that the closing checkpoint's sync failing loses nothing.
         for (int n = 1; n <= std::max(total, 1); ++n) {
@@ -393,6 +396,9 @@ TEST(SqliteFaults, AFaultWhileOpeningNeverCostsTheFile) {
             total = gFaults.seen;
             FaultVfs::Disarm();
         }
+        if (op == Op::Open) {  // opening a store that is there writes nothing
+            ASSERT_GT(total, 0);
+        }
         for (int n = 1; n <= total; ++n) {
             SCOPED_TRACE(OpName(op) + " number " + std::to_string(n) + " of " + std::to_string(total));
             TempDir dir;
@@ -427,12 +433,13 @@ TEST(SqliteFaults, AFullDiskOrReadOnlyFolderAtStartGivesOneLineAndAPlayableGame)
         const char* name;
         bool existing;  // a store from an earlier run is there
         bool readOnly;
+        std::size_t linesAtStart;  // a full disk shows only once a save needs room
     };
     const Case cases[] = {
-        {"full disk, first start", false, false},
-        {"full disk, earlier progress", true, false},
-        {"read-only folder, first start", false, true},
-        {"read-only folder, earlier progress", true, true},
+        {"full disk, first start", false, false, 1},
+        {"full disk, earlier progress", true, false, 0},
+        {"read-only folder, first start", false, true, 1},
+        {"read-only folder, earlier progress", true, true, 1},
     };
     vm::RegisterGameTypes();
     for (const Case& c : cases) {
@@ -450,23 +457,35 @@ TEST(SqliteFaults, AFullDiskOrReadOnlyFolderAtStartGivesOneLineAndAPlayableGame)
         else
             FaultVfs::Arm(Op::Write, 1, /*sticky=*/true, SQLITE_FULL);
 
-        std::vector<std::string> errors;
-        vm::GameOptions options{.dataDir = dir.path(), .language = "en", .logFile = false};
-        options.onCreated = [](vm::Engine&) {};
+        vm::GameOptions options;
+        options.dataDir = dir.path();
+        options.language = "en";
+        options.logFile = false;
         std::string refused;
-        auto engine = vm::CreateGame(options, &refused);
+        std::unique_ptr<vm::Engine> engine = vm::CreateGame(options, &refused);
         ASSERT_NE(engine, nullptr) << refused;
+        // The store's lines (its debug lines say "opened" and "closing").
+        auto storeLines = [&engine] {
+            std::vector<std::string> lines;
+            for (const std::string& line : engine->log().Since(0))
+                if (line.starts_with("store: ") && !line.starts_with("store: opened")) lines.push_back(line);
+            return lines;
+        };
+        ASSERT_EQ(storeLines().size(), c.linesAtStart) << ::testing::PrintToString(storeLines());
+        if (c.linesAtStart > 0) {
+            EXPECT_NE(storeLines()[0].find("nothing will be saved"), std::string::npos) << storeLines()[0];
+        }
+        if (c.existing) {
+            EXPECT_EQ(engine->store().GetInt("coins"), 10) << "the earlier progress is not shown";
+        }
         engine->LoadScene(0);
         engine->RunFrames(120);
-        // The store's lines about the fault (its debug lines say "opened" and "closing").
-        for (const std::string& line : engine->log().Since(0))
-            if (line.starts_with("store: ") && !line.starts_with("store: opened")) errors.push_back(line);
-        EXPECT_EQ(errors.size(), 1u) << "lines: " << ::testing::PrintToString(errors);
-        if (c.existing) EXPECT_EQ(engine->store().GetInt("coins"), 10) << "the earlier progress is not shown";
         // Progress made now is kept for the session.
         engine->store().SetInt("coins", 99);
         EXPECT_FALSE(engine->store().Save());
         EXPECT_EQ(engine->store().GetInt("coins"), 99);
+        // The game saves after every change; its failed saves add one line in all.
+        EXPECT_EQ(storeLines().size(), c.linesAtStart + 1) << ::testing::PrintToString(storeLines());
         engine.reset();
         FaultVfs::Disarm();
         // A full disk still lets empty files be made (the WAL's): the store file is what counts.
