@@ -5,6 +5,7 @@
 //   velmora_soak [--cycles N] [--warmup N] [--max-growth-kb K]
 #include "app/driver/GameSetup.h"
 #include "bridge/ClientIdeMessage.h"
+#include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "shell/language/LanguageManager.h"
 
@@ -39,9 +40,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const long value = std::strtol(argv[i + 1], nullptr, 10);
-        if (option == "--cycles") cycles = static_cast<int>(value);
-        else if (option == "--warmup") warmup = static_cast<int>(value);
-        else if (option == "--max-growth-kb") maxGrowthKb = value;
+        if (option == "--cycles")
+            cycles = static_cast<int>(value);
+        else if (option == "--warmup")
+            warmup = static_cast<int>(value);
+        else if (option == "--max-growth-kb")
+            maxGrowthKb = value;
         else {
             std::fprintf(stderr, "usage: velmora_soak [--cycles N] [--warmup N] [--max-growth-kb K]\n");
             return 2;
@@ -84,8 +88,9 @@ int main(int argc, char** argv) {
         if (cycle % 20 == 0 || cycle == warmup) std::printf("soak: cycle %3d  resident %ld KB\n", cycle, rss);
     }
     const long growth = peak - afterWarmup;
-    std::printf("soak: %d cycles over %zu levels; after warm-up (%d cycles) %ld KB, peak %ld KB, growth %ld KB\n",
-                cycles, levels.size(), warmup, afterWarmup, peak, growth);
+    std::printf(
+        "soak: %d cycles over %zu levels; after warm-up (%d cycles) %ld KB, peak %ld KB, growth %ld KB\n",
+        cycles, levels.size(), warmup, afterWarmup, peak, growth);
     if (maxGrowthKb >= 0 && growth > maxGrowthKb) {
         std::printf("soak: FAIL: grew %ld KB after warm-up, more than %ld KB\n", growth, maxGrowthKb);
         return 1;

@@ -9,7 +9,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static vm::Log log;
+    vm::Log log;  // one per input: a log that grew across inputs would look like a leak
     const std::string info(reinterpret_cast<const char*>(data), size);
     // A configuration that differs from the defaults everywhere, so a refused answer that
     // touched anything shows.
