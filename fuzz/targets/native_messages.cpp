@@ -6,7 +6,7 @@
 // The input is text, one message a line: "METHOD ARGUMENT" (the argument is the rest of the line,
 // any bytes). A line "? KINDS" queues requests first: v a video, p a picture (p0..p9 its number),
 // c a channel record, b a shortcut answer, s the privacy text. A METHOD ending in "*" sends its
-// argument repeated to a MiB, as a misbehaving SDK might.
+// argument repeated to a MiB, as a misbehaving SDK might (the first three such lines).
 #include "bridge/ClientIde.h"
 #include "bridge/ClientIdeMessage.h"
 #include "bridge/ClientIdeSystem.h"
@@ -38,6 +38,8 @@ constexpr std::array kMethods = {
     Method{"callBool", Table::Bool},      Method{"callYSVal", Table::String},
 };
 
+constexpr int kMaxLongTexts = 3;
+
 struct Journal {
     Table delivering = Table::None;   // the table of the message being delivered
     std::map<Table, int> nextServed;  // per table, the number of the oldest request not yet served
@@ -57,7 +59,9 @@ struct Journal {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    vm::Engine engine;
+    // One engine for every input (building one is most of an input's time); each input gets a
+    // receiver of its own, so no request or answer of an earlier input reaches it.
+    static vm::Engine engine;
     engine.MakeCurrent();
     auto* receiver = engine.CreateObject(vm::NativeHost::kReceiver).AddComponent<vm::ClientIdeMessage>();
     // A built-in picture, so an answer without one of its own can serve one.
@@ -109,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     int lines = 0;
+    int longTexts = 0;  // a few show what one does; many only cost time
     for (std::size_t at = 0; at < text.size() && lines < 256; ++lines) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         const std::string_view line = text.substr(at, end - at);
@@ -125,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             continue;
         }
-        if (!method.empty() && method.back() == '*') {
+        if (!method.empty() && method.back() == '*' && longTexts < kMaxLongTexts) {
+            ++longTexts;
             method.pop_back();
             const std::string unit = argument.empty() ? std::string("x") : argument;
             while (argument.size() < (std::size_t{1} << 20)) argument += unit;
@@ -138,5 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine.Step(1.0f / 60.0f);
         journal.delivering = Table::None;
     }
+    // Callbacks still waiting hold this input's journal: they go with the receiver.
+    engine.Destroy(receiver->gameObject());
+    engine.Step(1.0f / 60.0f);
+    engine.native().TakeMessages();
     return 0;
 }

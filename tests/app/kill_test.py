@@ -46,7 +46,8 @@ def run_and_kill(args, data, run, rng, script_path):
         f.write(script_for(run, 2000))
     command = ["stdbuf", "-oL", args.velmora, "--headless", "--script", script_path, "--data-dir", data,
                "--content", args.content, "--language", "en"]
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    # stdbuf preloads its library ahead of a sanitizer's runtime, which would refuse to start.
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0")
     game = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
     reported = {}
     seen = threading.Event()
@@ -124,8 +125,10 @@ def main():
                           args.content, "--language", "en"], capture_output=True, text=True, timeout=120)
     if out.returncode != 0 or not out.stdout.strip().endswith("OK"):
         raise AssertionError(f"the game does not read back the reported saves:\n{out.stdout[-2000:]}")
-    if kills < 50 and args.kills >= 50:
+    if kills < min(50, args.kills):
         raise AssertionError(f"only {kills} of {args.kills} runs were killed before they ended")
+    if not every:
+        raise AssertionError("no run reported a save: the game did not run the script")
     print(f"kill test: {kills} kills, {len(every)} reported saves all there, integrity ok")
 
 
