@@ -43,7 +43,7 @@ def sqlite(db, sql):
 
 def run_and_kill(args, data, run, rng, script_path):
     with open(script_path, "w") as f:
-        f.write(script_for(run, 2000))
+        f.write(script_for(run, 20000))  # more than any run gets through
     command = ["stdbuf", "-oL", args.velmora, "--headless", "--script", script_path, "--data-dir", data,
                "--content", args.content, "--language", "en"]
     # stdbuf preloads its library ahead of a sanitizer's runtime, which would refuse to start.
@@ -68,7 +68,7 @@ def run_and_kill(args, data, run, rng, script_path):
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
     if by_time:
-        seen.wait(rng.uniform(0.0, 1.5))
+        seen.wait(rng.uniform(0.0, 1.0))
     else:
         seen.wait(60)
         time.sleep(rng.uniform(0.0, 0.005))
