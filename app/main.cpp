@@ -3,6 +3,7 @@
 // script in the window so the session can be watched.
 #include "app/desktop/DesktopApp.h"
 #include "app/driver/ScriptDriver.h"
+#include "platform/net/ColyseusRoomService.h"
 
 #include <CLI/CLI.hpp>
 
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"scripted", "auto", "desktop"}));
     app.add_option("--native-config", options.nativeConfig,
                    "configuration of the auto or desktop SDK stand-in");
+    app.add_option("--server", options.server,
+                   "room server for multiplayer, http://HOST:PORT (default: an in-process loopback)")
+        ->check([](const std::string& url) {
+            std::string why;
+            return vm::net::ParseServerUrl(url, &why) ? std::string() : why;
+        });
     app.add_flag("--verbose", verbose, "echo the game's log to standard error");
     app.add_flag("--fullscreen", desktop.window.fullscreen, "window: fill the screen");
     app.add_option("--width", desktop.window.width, "window: width in pixels")->check(CLI::Range(160, 16384));

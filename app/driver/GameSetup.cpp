@@ -6,8 +6,11 @@
 #include "gameplay/hud/HudTypes.h"
 #include "gameplay/props/PropTypes.h"
 #include "gameplay/scenes/LevelSceneTypes.h"
+#include "multiplayer/lobby/LobbyTypes.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/native/AutoNativeHost.h"
+#include "platform/net/ColyseusRoomService.h"
+#include "platform/net/NetService.h"
 #include "platform/native/ScriptedNativeHost.h"
 #include "platform/store/SqliteStore.h"
 #include "rewards/shop/ShopTypes.h"
@@ -50,6 +53,7 @@ void RegisterGameTypes() {
     RegisterWheelTypes();
     RegisterShopTypes();
     RegisterSignInTypes();
+    RegisterLobbyTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {
@@ -139,6 +143,17 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options, std::string* refu
         engine->SetNative(options.nativeConfig.empty()
                               ? std::make_unique<AutoNativeHost>(log)
                               : std::make_unique<AutoNativeHost>(log, options.nativeConfig));
+    }
+    if (!options.server.empty()) {
+        std::string why;
+        if (auto address = net::ParseServerUrl(options.server, &why)) {
+            NetService::Of(*engine).SetService(
+                std::make_unique<net::ColyseusRoomService>(net::ColyseusDef{.server = *address}, log));
+            log.Debug("net: multiplayer plays on the room server " + options.server);
+        } else {
+            // main() checks the option first; a host that builds options itself lands here.
+            log.Error("net: --server " + why + "; multiplayer stays on the in-process loopback");
+        }
     }
     if (options.onCreated) options.onCreated(*engine);
     return engine;

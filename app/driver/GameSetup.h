@@ -20,6 +20,8 @@ struct GameOptions {
     std::string native = "scripted";  ///< "scripted" or "auto"
     std::filesystem::path nativeConfig;
     bool manualClock = true;
+    /// The room server multiplayer plays on (`http://host:port`); empty: the in-process loopback.
+    std::string server;
     /// The game's log, from its first line: on standard error, and appended to velmora.log in
     /// the data folder.
     bool verbose = false;

@@ -5,6 +5,7 @@
 #include "app/driver/verbs/LanguageVerbs.h"
 #include "app/driver/verbs/LevelVerbs.h"
 #include "app/driver/verbs/MenuVerbs.h"
+#include "app/driver/verbs/NetVerbs.h"
 #include "app/driver/verbs/ShopVerbs.h"
 #include "app/driver/verbs/PanelVerbs.h"
 #include "app/driver/verbs/ProgressVerbs.h"
@@ -124,6 +125,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddLevelVerbs(*this);
     AddMenuVerbs(*this);
     AddShopVerbs(*this);
+    AddNetVerbs(*this);
     AddGuiVerbs(*this);
 }
 

@@ -51,6 +51,7 @@ inline constexpr int kAnimation = 100;    // AfterUpdate: poses first, so tweens
 inline constexpr int kTweens = 200;       // AfterUpdate
 inline constexpr int kGuiBegin = 300;     // AfterUpdate: opens the pass the GUI callbacks fill
 inline constexpr int kGuiFinish = 100;    // EndOfFrame: closes the pass before hosts read it
+inline constexpr int kNet = 150;          // EndOfFrame: room events between frames; what they start is heard
 inline constexpr int kAudio = 200;        // EndOfFrame
 inline constexpr int kKeyBindings = 250;  // EndOfFrame: held keys hold the joystick for the next frame
 inline constexpr int kInput = 300;        // EndOfFrame: per-frame key edges end after every reader

@@ -173,6 +173,13 @@ void Gui::ReadPointer() {
         dragging_ = false;
         const Hit* top = TopmostAt(pointer_);
         activeId_ = top && top->enabled && TakesPress(top->kind) ? top->id : -1;
+        if (activeId_ >= 0) {
+            pressed_ = {top->kind, top->text, 0};
+            for (const Hit& h : hits_) {
+                if (&h == top) break;
+                pressed_.nth += h.kind == top->kind && h.text == top->text;
+            }
+        }
         if (top && top->enabled && top->kind == GuiKind::TextField) {
             focusId_ = top->id;
         } else {
@@ -248,12 +255,23 @@ void Gui::FinishPass() {
         const GuiCommand& c = commands_[i];
         if (c.id < 0) continue;
         if (c.id == focusId_ && c.kind == GuiKind::TextField) focusDrawn = true;
-        hits_.push_back(
-            {c.id, c.kind, Intersect(c.rect, c.clip), c.depth, static_cast<int>(i), c.enabled, scrollOf_[i]});
+        hits_.push_back({c.id, c.kind, Intersect(c.rect, c.clip), c.depth, static_cast<int>(i), c.enabled,
+                         scrollOf_[i], c.text});
     }
     if (!focusDrawn) {
         focusId_ = -1;
         focusName_.clear();
+    }
+    if (activeId_ >= 0) {
+        int nth = 0, found = -1;
+        for (const Hit& h : hits_) {
+            if (h.kind != pressed_.kind || h.text != pressed_.text) continue;
+            if (nth++ == pressed_.nth) {
+                found = h.id;
+                break;
+            }
+        }
+        activeId_ = found;
     }
 }
 
@@ -302,12 +320,19 @@ GuiCommand& Gui::Record(GuiKind kind, GuiRect rect, std::string_view text, const
     return commands_.back();
 }
 
-bool Gui::Clicked(int id) const { return id >= 0 && clickedId_ == id; }
+// Ids follow the drawing order, so a control that came or went before the pressed one (a row
+// appearing in a list under the finger) hands its id to a neighbour. The press follows its own
+// control from pass to pass (FinishPass), and a click or hold goes only to a control like it.
+bool Gui::SameControl(const GuiCommand& now) const {
+    return pressed_.kind == now.kind && pressed_.text == now.text;
+}
 
-bool Gui::Held(int id) const {
-    if (id < 0 || activeId_ != id || !pointerDown_) return false;
-    const Hit* hit = PreviousHit(id);
-    return hit && hit->rect.Contains(pointer_);
+bool Gui::Clicked(const GuiCommand& c) const { return c.id >= 0 && clickedId_ == c.id && SameControl(c); }
+
+bool Gui::Held(const GuiCommand& c) const {
+    if (c.id < 0 || activeId_ != c.id || !pointerDown_) return false;
+    const Hit* hit = PreviousHit(c.id);
+    return hit && hit->rect.Contains(pointer_) && SameControl(c);
 }
 
 std::string Gui::Type(const GuiCommand& cmd, std::string text, int maxLength) {
@@ -349,21 +374,21 @@ void Gui::Box(GuiRect rect, std::string_view text, const GuiStyle* style) {
 bool Gui::Button(GuiRect rect, std::string_view text, const GuiStyle* style) {
     Ensure();
     GuiCommand& c = Record(GuiKind::Button, Place(rect), text, StyleOr(style, skin_.button), true);
-    c.on = Held(c.id);
-    return c.enabled && Clicked(c.id);
+    c.on = Held(c);
+    return c.enabled && Clicked(c);
 }
 
 bool Gui::RepeatButton(GuiRect rect, std::string_view text, const GuiStyle* style) {
     Ensure();
     GuiCommand& c = Record(GuiKind::RepeatButton, Place(rect), text, StyleOr(style, skin_.button), true);
-    c.on = Held(c.id);
+    c.on = Held(c);
     return c.enabled && c.on;
 }
 
 bool Gui::Toggle(GuiRect rect, bool value, std::string_view text, const GuiStyle* style) {
     Ensure();
     GuiCommand& c = Record(GuiKind::Toggle, Place(rect), text, StyleOr(style, skin_.toggle), true);
-    if (c.enabled && Clicked(c.id)) value = !value;
+    if (c.enabled && Clicked(c)) value = !value;
     c.on = value;
     return value;
 }
@@ -583,21 +608,21 @@ void Gui::Box(std::string_view text, GuiOptions options, const GuiStyle* style) 
 bool Gui::Button(std::string_view text, GuiOptions options, const GuiStyle* style) {
     GuiCommand& c = commands_[static_cast<std::size_t>(
         LayoutControl(GuiKind::Button, text, options, StyleOr(style, skin_.button), true))];
-    c.on = Held(c.id);
-    return c.enabled && Clicked(c.id);
+    c.on = Held(c);
+    return c.enabled && Clicked(c);
 }
 
 bool Gui::RepeatButton(std::string_view text, GuiOptions options, const GuiStyle* style) {
     GuiCommand& c = commands_[static_cast<std::size_t>(
         LayoutControl(GuiKind::RepeatButton, text, options, StyleOr(style, skin_.button), true))];
-    c.on = Held(c.id);
+    c.on = Held(c);
     return c.enabled && c.on;
 }
 
 bool Gui::Toggle(bool value, std::string_view text, GuiOptions options, const GuiStyle* style) {
     GuiCommand& c = commands_[static_cast<std::size_t>(
         LayoutControl(GuiKind::Toggle, text, options, StyleOr(style, skin_.toggle), true))];
-    if (c.enabled && Clicked(c.id)) value = !value;
+    if (c.enabled && Clicked(c)) value = !value;
     c.on = value;
     return value;
 }

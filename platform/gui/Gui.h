@@ -148,6 +148,7 @@ private:
         int order;
         bool enabled;
         int scrollView;  // id of the innermost scroll view it lies in, or -1
+        std::string text;
     };
     struct ScrollMemory {
         glm::vec2 view{0.0f};
@@ -165,8 +166,9 @@ private:
     GuiCommand& Record(GuiKind kind, GuiRect rect, std::string_view text, const GuiStyle& style,
                        bool interactive);
     GuiRect Place(GuiRect rect) const;
-    bool Clicked(int id) const;
-    bool Held(int id) const;
+    bool SameControl(const GuiCommand& now) const;
+    bool Clicked(const GuiCommand& c) const;
+    bool Held(const GuiCommand& c) const;
     std::string Type(const GuiCommand& cmd, std::string text, int maxLength);
 
     // Layout tree of the open area (nodes by index; resolved when the area ends).
@@ -202,9 +204,15 @@ private:
     std::map<int, glm::vec2> scrollPositions_;  // this pass's, by scroll view id
     glm::vec2 pointer_{0.0f};
     bool pointerDown_ = false;
-    int activeId_ = -1;    // the control a held press began on
-    int clickedId_ = -1;   // released inside this pass
-    int dragScroll_ = -1;  // the scroll view a held press drags
+    int activeId_ = -1;  // the control a held press began on
+    struct PressedControl {
+        GuiKind kind = GuiKind::Label;
+        std::string text;
+        int nth = 0;  // among the pass's controls of that kind and text
+    };
+    PressedControl pressed_;  // what activeId_ names, found again in every pass
+    int clickedId_ = -1;      // released inside this pass
+    int dragScroll_ = -1;     // the scroll view a held press drags
     glm::vec2 pressAt_{0.0f};
     int pressFinger_ = -1;
     bool dragging_ = false;

@@ -47,13 +47,6 @@ constexpr ItemReward kItemRewards[] = {
 };
 constexpr int kFirstItemDay = 2;
 
-void RefreshMenu(Engine& engine) {
-    if (MainPanel* menu = UIManager::Of(engine).GetPanel<MainPanel>()) {
-        menu->ChangeBrawn();
-        menu->ChangeCoins();
-    }
-}
-
 }  // namespace
 
 void SignPanel::Describe(TypeBuilder<SignPanel>& t) {
@@ -247,9 +240,9 @@ void SignPanel::GetReward(int today) {
             progress.AddBrawns(amount);
         store.Save();
         if (TipsPanel* tips = ui.ShowPanel<TipsPanel>())
-            tips->UpdateContext(kind, amount, [engine = &engine()] { RefreshMenu(*engine); });
+            tips->UpdateContext(kind, amount, [engine = &engine()] { MainPanel::RefreshCounters(*engine); });
         else
-            RefreshMenu(engine());
+            MainPanel::RefreshCounters(engine());
         return;
     }
     const int item = today - kFirstItemDay;

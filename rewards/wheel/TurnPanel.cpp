@@ -29,13 +29,6 @@ namespace {
 constexpr int kMinTurns = 4;
 constexpr int kMaxTurns = 5;
 
-void RefreshMenu(Engine& engine) {
-    if (MainPanel* menu = UIManager::Of(engine).GetPanel<MainPanel>()) {
-        menu->ChangeBrawn();
-        menu->ChangeCoins();
-    }
-}
-
 }  // namespace
 
 void TurnPanel::Describe(TypeBuilder<TurnPanel>& t) {
@@ -171,7 +164,7 @@ void TurnPanel::OnTurnFinished() {
         if (TurnPanel* alive = self.get())
             alive->OnNoticeConfirmed();
         else
-            RefreshMenu(*engine);
+            MainPanel::RefreshCounters(*engine);
     });
 }
 
@@ -180,7 +173,7 @@ void TurnPanel::OnNoticeConfirmed() {
     Drawflag = true;
     SetButtons(true, Drawflag, Drawflag);
     if (!isFiveDraw) Drawflag = false;
-    RefreshMenu(engine());
+    MainPanel::RefreshCounters(engine());
 }
 
 Coroutine TurnPanel::PlayFiveDraw() {

@@ -5,6 +5,7 @@
 #include "bridge/ClientIde.h"
 #include "bridge/ClientIdeSystem.h"
 #include "bridge/ads/AdShow.h"
+#include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Weak.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Widgets.h"
 #include "shell/menu/MenuButtons.h"
 #include "shell/progress/BrawnManager.h"
+#include "shell/ui/UIManager.h"
 
 #include <string>
 #include <utility>
@@ -41,6 +43,7 @@ void MainPanel::Describe(TypeBuilder<MainPanel>& t) {
         .field("turnBtn", &MainPanel::turnBtn)
         .field("packBtn", &MainPanel::packBtn)
         .field("girdBtn", &MainPanel::girdBtn)
+        .field("multiplayerBtn", &MainPanel::multiplayerBtn)
         .field("debugBtn", &MainPanel::debugBtn)
         .field("bgImg", &MainPanel::bgImg);
     t.op("ChangeCoins", &MainPanel::ChangeCoins)
@@ -73,6 +76,8 @@ void MainPanel::Init() {
     WireOpener(turnBtn, "turnBtn", "TurnPanel");
     WireOpener(packBtn, "packBtn", "PackPanel");
     WireOpener(girdBtn, "girdBtn", "GirdPanel");
+    WireMenuButton(*this, multiplayerBtn, "multiplayerBtn",
+                   Weak(this, [](MainPanel& self) { self.OpenLobby(); }));
     // debugBtn keeps no handler at all: not even the button sound.
 
     ChangeCoins();
@@ -84,6 +89,18 @@ void MainPanel::WireOpener(const Ref<Button>& button, const char* field, const c
                    Weak(this, [field = std::string(field), type = std::string(type)](MainPanel& self) {
                        if (OpenMenuPanel(self.engine(), type, "MainPanel." + field)) PlayButtonSound();
                    }));
+}
+
+void MainPanel::OpenLobby() {
+    if (Leaving()) return;
+    if (!engine().content().HasScene(kLobbyScene)) {
+        log().Warning(std::string("MainPanel: this build has no scene ") + kLobbyScene + "; the menu stays");
+        return;
+    }
+    LeaveTo(kLobbyScene);
+    PlayButtonSound();
+    // The lobby draws with the immediate GUI, which the menu's canvas would cover.
+    UIManager::Of(engine()).HidePanel(kTypeName);
 }
 
 void MainPanel::ShowPanel() {
@@ -126,6 +143,13 @@ void MainPanel::ChangeCoins() {
         return;
     }
     coins->text = std::to_string(BrawnManager::Instance().Coins());
+}
+
+void MainPanel::RefreshCounters(Engine& engine) {
+    if (MainPanel* menu = UIManager::Of(engine).GetPanel<MainPanel>()) {
+        menu->ChangeBrawn();
+        menu->ChangeCoins();
+    }
 }
 
 void MainPanel::ChangeBrawn() {

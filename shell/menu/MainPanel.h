@@ -23,6 +23,7 @@ public:
     /// The customised picture the native side knows the menu background by.
     static constexpr int kPictureNumber = 3;
     static constexpr float kBackgroundFadeSeconds = 1.0f;
+    static constexpr const char* kLobbyScene = "Lobby";
 
     Ref<Text> coins;
     Ref<Text> brawns;      ///< "count/maximum"
@@ -38,7 +39,8 @@ public:
     Ref<Button> turnBtn;
     Ref<Button> packBtn;
     Ref<Button> girdBtn;
-    Ref<Button> debugBtn;  ///< does nothing
+    Ref<Button> multiplayerBtn;  ///< leads to the multiplayer lobby
+    Ref<Button> debugBtn;        ///< does nothing
     Ref<Image> bgImg;
 
     /// The coin label from the progress store. Every change of coins while the menu may be open
@@ -46,6 +48,9 @@ public:
     void ChangeCoins();
     /// The brawn label ("7/10"); the timer shows only while brawns are below the maximum.
     void ChangeBrawn();
+    /// Both labels of the registered main menu, if there is one: what a reward notice runs once
+    /// the player has confirmed it.
+    static void RefreshCounters(Engine& engine);
     /// One regeneration tick: the timer text, and the brawn label when an interval has passed.
     void GetBrawn();
 
@@ -64,6 +69,8 @@ private:
     void ShowBackground(const Picture& picture);
     /// A button that opens the panel `type`, with the button sound.
     void WireOpener(const Ref<Button>& button, const char* field, const char* type);
+    /// Leaves the menu for the multiplayer lobby.
+    void OpenLobby();
 
     Clock::Duration timeSpan{};  // the last elapsed regeneration time
 };

@@ -135,6 +135,54 @@ TEST_F(GuiTest, AWindowTakesPressesOnItsEmptyPartsAndTogglesFlipOnClick) {
     EXPECT_FALSE(under);
 }
 
+TEST_F(GuiTest, APressFollowsItsControlWhenAnotherIsDrawnAheadOfIt) {
+    // A row appearing above the pressed button (a room list filling in) shifts the drawing order:
+    // the press must stay with the button it began on, never pass to the one now first in order.
+    struct Case {
+        const char* what;
+        bool layout;          // laid out: the new row also pushes the button from under the finger
+        const char* clicked;  // on the release at the press's spot
+    };
+    const Case cases[] = {{"fixed rectangles", false, "create "}, {"a layout", true, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool rowShown = false;
+        std::string clicked;
+        auto& probe = test::MakeGuiProbe(engine, [&](Gui& gui) {
+            if (c.layout) {
+                gui.BeginArea({0, 0, 400, 400});
+                if (rowShown && gui.Button("JOIN ROOM")) clicked += "join ";
+                if (gui.Button("MAIN MENU")) clicked += "menu ";
+                if (gui.Button("CREATE ROOM")) clicked += "create ";
+                gui.EndArea();
+            } else {
+                if (rowShown && gui.Button(GuiRect{0, 0, 100, 30}, "JOIN ROOM")) clicked += "join ";
+                if (gui.Button(GuiRect{0, 100, 100, 30}, "MAIN MENU")) clicked += "menu ";
+                if (gui.Button(GuiRect{0, 200, 100, 30}, "CREATE ROOM")) clicked += "create ";
+            }
+        });
+        Frame();
+        const glm::vec2 at = Drawn("CREATE ROOM")->rect.center();
+        Down(at);
+        Frame();
+        rowShown = true;
+        Frame();
+        EXPECT_FALSE(Drawn("MAIN MENU")->on) << "the press is not shown on another button";
+        Frame();  // the pass that drew the row found the pressed button again
+        EXPECT_FALSE(Drawn("MAIN MENU")->on);
+        EXPECT_EQ(Drawn("CREATE ROOM")->on, !c.layout);
+        Up(at);
+        Frame();
+        EXPECT_EQ(clicked, c.clicked);
+        clicked.clear();
+        const glm::vec2 now = Drawn("CREATE ROOM")->rect.center();
+        Click(now, now);
+        EXPECT_EQ(clicked, "create ");
+        engine.Destroy(probe.gameObject());
+        Frame();
+    }
+}
+
 TEST_F(GuiTest, ATextFieldTakesTypingOnlyWhileFocusedAndStopsAtItsLength) {
     std::string name = "ab";
     test::MakeGuiProbe(engine, [&](Gui& gui) {

@@ -1,0 +1,11 @@
+#include "multiplayer/lobby/LobbyTypes.h"
+
+#include "multiplayer/lobby/ConnectMenu.h"
+#include "multiplayer/lobby/MapPlaceholder.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace vm {
+
+void RegisterLobbyTypes() { RegisterTypes<ConnectMenu, MapPlaceholder>(); }
+
+}  // namespace vm

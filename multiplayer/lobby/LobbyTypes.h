@@ -1,0 +1,8 @@
+// Registration of the lobby's component types.
+#pragma once
+
+namespace vm {
+
+void RegisterLobbyTypes();
+
+}  // namespace vm
