@@ -1,8 +1,9 @@
 // Driver script lines: any text run as a script against the real game on a data folder of its
-// own, wiped for each input. The harness leaves out waits longer than a few seconds: a script may
-// wait for days of game time, which costs time and finds nothing a short wait does not.
+// own, wiped for each input. The harness leaves out waits past ten seconds of game time in all: a
+// script may wait for days of game time, which costs time and finds nothing a short wait does not.
 #include "app/driver/ScriptDriver.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,23 +19,22 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxLines = 64;
-constexpr double kMaxWaitSeconds = 5;
+constexpr double kMaxFrames = 600;  // in all the waits of one input: ten seconds of game time
 
 /// Drops what the driver prints.
 struct NullBuffer : std::streambuf {
     int overflow(int c) override { return c; }
 };
 
-bool TooLong(const std::string& line) {
+/// The frames a `wait` or `frames` line runs; -1 for other lines, and for numbers the driver
+/// refuses itself (NaN, words that are no number), which run nothing.
+double FramesOf(const std::string& line) {
     const auto words = vm::SplitCommand(line);
-    if (words.size() < 2) return false;
-    const double limit = words[0] == "wait"     ? kMaxWaitSeconds
-                         : words[0] == "frames" ? kMaxWaitSeconds * 60
-                                                : -1;
-    if (limit < 0) return false;
+    if (words.size() != 2 || (words[0] != "wait" && words[0] != "frames")) return -1;
     char* end = nullptr;
     const double v = std::strtod(words[1].c_str(), &end);
-    return !(v <= limit);  // NaN and unreadable numbers go through: the driver refuses them itself
+    if (std::isnan(v)) return -1;
+    return words[0] == "wait" ? v * 60 : v;
 }
 
 }  // namespace
@@ -48,8 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::string script;
     std::string line;
+    double frames = 0;
     for (int n = 0; n < kMaxLines && std::getline(in, line);) {
-        if (TooLong(line)) continue;
+        if (const double f = FramesOf(line); f > 0) {
+            if (frames + f > kMaxFrames) continue;
+            frames += f;
+        }
         script += line + "\n";
         ++n;
     }
