@@ -225,8 +225,10 @@ void CatControl::Update() {
     // capsule step through a thin wall.
     const float frame = Step();
     const float reference = engine().time().fixedDeltaTime;
+    // Capped before the conversion: a frame of a huge time scale holds more pieces than an int.
     const int pieces = frame > reference && reference > 0
-                           ? std::min(static_cast<int>(std::ceil(frame / reference - 1e-4f)), kMaxMovePieces)
+                           ? static_cast<int>(std::min(std::ceil(frame / reference - 1e-4f),
+                                                       static_cast<float>(kMaxMovePieces)))
                            : 1;
     if (frame > 0)
         for (int i = 0; i < pieces; ++i) MovePiece(frame / static_cast<float>(pieces), v);

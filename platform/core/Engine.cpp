@@ -14,6 +14,7 @@
 #include "platform/store/KeyValueStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,8 +123,15 @@ void Engine::Step(float realSeconds) {
 
     fixedAccumulator_ += time_.deltaTime;
     for (int steps = 0; fixedAccumulator_ >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0; ++steps) {
+        if (steps >= kMaxFixedStepsPerFrame) {
+            // The backlog past the cap is dropped, keeping the part of a step it ends in. Draining
+            // it a step at a time never ends for a huge one (a huge time scale): subtracting a
+            // step from such a float leaves it as it was.
+            fixedAccumulator_ =
+                std::isfinite(fixedAccumulator_) ? std::fmod(fixedAccumulator_, time_.fixedDeltaTime) : 0.0f;
+            break;
+        }
         fixedAccumulator_ -= time_.fixedDeltaTime;
-        if (steps >= kMaxFixedStepsPerFrame) continue;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         ForEachLive([](Component& c) { c.FixedUpdate(); });

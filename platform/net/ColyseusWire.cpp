@@ -233,6 +233,11 @@ std::optional<Frame> ParseFrame(std::string_view in, std::string* why) {
                 Fail(why, "an error frame without a code");
                 return std::nullopt;
             }
+            // A code past what a whole number of 64 bits holds (or NaN) has no conversion.
+            if (!(code >= -0x1p63 && code < 0x1p63)) {
+                Fail(why, "an error frame whose code is not a 64-bit number");
+                return std::nullopt;
+            }
             error.code = static_cast<std::int64_t>(code);
             // A message is optional in practice: a frame that ends after the code still says what it can.
             if (at < in.size() && !ReadString(in, at, error.message)) {

@@ -108,7 +108,12 @@ void Pack(Packer& pk, const NetScalar& value) {
             } else if constexpr (std::is_same_v<T, std::int32_t>) {
                 pk.pack_int32(v);
             } else if constexpr (std::is_same_v<T, float>) {
-                pk.pack_float(v);
+                // Always a float 32: the packer writes a float with a whole value as an integer,
+                // which reads back as an int, and past the int32 range not at all.
+                char body[5];
+                body[0] = static_cast<char>(0xca);
+                PutFloatBE(body + 1, v);
+                pk.pack_str_body(body, 5);  // a string's body goes out as it is, with no header
             } else if constexpr (std::is_same_v<T, bool>) {
                 if (v)
                     pk.pack_true();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cstring>
 #include <cfloat>
 #include <climits>
@@ -208,30 +209,53 @@ std::optional<Failure> LoadRows(sqlite3* db, Opened& out) {
     return failure;
 }
 
-// Reads every row of kv that can still be read from a file that failed its checks, for the
-// fresh store that replaces it. It scans the table itself, never an index (a damaged index is a
-// common reason for a failed check, and the rows are all still there), forwards and then
-// backwards: a scan stops at a damaged table page, so one such page costs only its own rows.
-// Read-only: the file is moved aside as it was found.
-StoreValues Salvage(const fs::path& file) {
-    StoreValues values;
-    sqlite3* db = nullptr;
-    const std::string name = file.string();
-    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        for (const char* sql : {"SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid",
-                                "SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid DESC"}) {
-            sqlite3_stmt* select = nullptr;
-            if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(select) == SQLITE_ROW) {
-                    if (sqlite3_column_type(select, 0) != SQLITE_TEXT) continue;
-                    if (std::optional<StoreValues::Value> value = DecodeValue(select))
-                        values.Set(ColumnString(select, 0), std::move(*value));
-                }
-            }
-            sqlite3_finalize(select);
+// "file:PATH?immutable=1" with the path percent-encoded: a read that never writes, not even the
+// WAL's shared memory.
+std::string ImmutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const char ch : file.string()) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || ch == '/' || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
+            uri += ch;
+        } else {
+            constexpr char kHex[] = "0123456789abcdef";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
         }
     }
-    sqlite3_close_v2(db);
+    return uri + "?immutable=1";
+}
+
+// Reads every row of kv that can still be read from a file that failed its checks, for the
+// fresh store that replaces it, or that cannot be opened for writing, for the session. It scans the table
+// itself, never an index (a damaged index is a common reason for a failed check, and the rows are all still
+// there), forwards and then backwards: a scan stops at a damaged table page, so one such page costs only its
+// own rows. Read-only: the file is moved aside as it was found.
+StoreValues Salvage(const fs::path& file) {
+    StoreValues values;
+    auto read = [&values](const std::string& name, int flags) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+            for (const char* sql : {"SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid",
+                                    "SELECT key, type, value FROM kv NOT INDEXED ORDER BY rowid DESC"}) {
+                sqlite3_stmt* select = nullptr;
+                if (sqlite3_prepare_v2(db, sql, -1, &select, nullptr) == SQLITE_OK) {
+                    while (sqlite3_step(select) == SQLITE_ROW) {
+                        if (sqlite3_column_type(select, 0) != SQLITE_TEXT) continue;
+                        if (std::optional<StoreValues::Value> value = DecodeValue(select))
+                            values.Set(ColumnString(select, 0), std::move(*value));
+                    }
+                }
+                sqlite3_finalize(select);
+            }
+        }
+        sqlite3_close_v2(db);
+    };
+    read(file.string(), SQLITE_OPEN_READONLY);
+    // A WAL file read-only needs its shared-memory file, which a read-only folder cannot make;
+    // read as immutable, the file itself still gives what its last checkpoint holds.
+    if (values.Size() == 0) read(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     return values;
 }
 
@@ -463,7 +487,13 @@ void SqliteStore::Connect() {
         return;
     }
     if (failure) {
-        log_->Error("store: cannot open " + Quoted(file_) + " (" + failure->what + ")" + memoryOnly);
+        // What the file holds may still be readable (a read-only folder, a full disk): the player
+        // sees that progress for the session, and nothing is written to the file.
+        values_ = Salvage(file_);
+        log_->Error(
+            "store: cannot open " + Quoted(file_) + " (" + failure->what + ")" +
+            (values_.Size() > 0 ? "; read its " + Changes(values_.Size(), "value") + " without it" : "") +
+            memoryOnly);
         return;
     }
 

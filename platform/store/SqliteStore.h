@@ -49,7 +49,8 @@
 //     would lose the progress for the newer build) and the store runs memory-only. Error.
 //   - The file cannot be opened even after moving aside, or its folder cannot be created, or
 //     it cannot be opened for reasons that are not its content (a directory, permissions, a
-//     lock held past the timeout, disk full): memory-only, the file is not touched. Error.
+//     lock held past the timeout, disk full, a read-only folder): memory-only, the file is not
+//     touched, and the values it holds that can still be read are there for the session. Error.
 //   - Memory-only: Save() returns false whenever there are unsaved changes.
 //   - Save() fails (disk full, read-only, I/O error, lock): the transaction is rolled back, Save
 //     returns false, and every change stays in memory and pending, so a later Save() retries

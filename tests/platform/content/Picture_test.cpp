@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace vm {
 namespace {
 
@@ -280,6 +284,86 @@ TEST(Picture, HostileDataIsRefusedBeforeItIsDecoded) {
         EXPECT_EQ(Picture::FromEncodedImage(c.bytes, "x", &error), std::nullopt);
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+/// A one-component 8 x 8 JPEG: the tables `dht` defines (each a table byte, then one code of
+/// length 1), a frame of kind `sof` and one scan whose component names `scanTables`.
+std::vector<std::uint8_t> JpegWithTables(std::vector<std::uint8_t> dht, std::uint8_t sof,
+                                         std::uint8_t scanTables, std::uint8_t spectralStart = 0,
+                                         std::uint8_t spectralEnd = 63) {
+    std::vector<std::uint8_t> out = {0xff, 0xd8};
+    out.insert(out.end(), {0xff, 0xdb, 0x00, 0x43, 0x00});  // quantization table 0, all ones
+    out.insert(out.end(), 64, 1);
+    for (const std::uint8_t table : dht) {
+        out.insert(out.end(), {0xff, 0xc4, 0x00, 0x14, table, 1});
+        out.insert(out.end(), 15, 0);
+        out.push_back(0);  // the one symbol
+    }
+    out.insert(out.end(), {0xff, sof, 0x00, 0x0b, 8, 0, 8, 0, 8, 1, 1, 0x11, 0});
+    out.insert(out.end(), {0xff, 0xda, 0x00, 0x08, 1, 1, scanTables, spectralStart, spectralEnd, 0});
+    out.insert(out.end(), 16, 0x00);  // entropy-coded data
+    out.insert(out.end(), {0xff, 0xd9});
+    return out;
+}
+
+// A scan that names a Huffman table no segment defined was decoded with whatever the decoder's
+// memory held as the table, and could index far outside it: such a picture is refused before.
+TEST(Picture, AJpegScanThatUsesAnUndefinedHuffmanTableIsRefused) {
+    constexpr std::uint8_t kBaseline = 0xc0;
+    constexpr std::uint8_t kProgressive = 0xc2;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"baseline, no AC table", JpegWithTables({0x00}, kBaseline, 0x00), true},
+        {"baseline, no DC table", JpegWithTables({0x10}, kBaseline, 0x00), true},
+        {"baseline, tables 1 named, 0 defined", JpegWithTables({0x00, 0x10}, kBaseline, 0x11), true},
+        {"baseline, both defined", JpegWithTables({0x00, 0x10}, kBaseline, 0x00), false},
+        {"progressive DC scan without AC tables", JpegWithTables({0x00}, kProgressive, 0x00, 0, 0), false},
+        {"progressive AC scan without an AC table", JpegWithTables({0x00}, kProgressive, 0x00, 1, 63), true},
+        {"progressive AC scan without a DC table", JpegWithTables({0x10}, kProgressive, 0x00, 1, 63), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto picture = Picture::FromEncodedImage(c.bytes, "p", &error);
+        const bool undefined = error.find("never defined") != std::string::npos;
+        EXPECT_EQ(undefined, c.refused) << error;
+        if (c.refused) {
+            EXPECT_FALSE(picture.has_value());
+        }
+    }
+}
+
+// Empty image-data chunks hold nothing of the picture; one that comes first once had the decoder
+// copy into a buffer it had not made yet. Wherever they are, the picture is the same.
+TEST(Picture, EmptyImageDataChunksAreSkipped) {
+    const std::vector<std::uint8_t> rgba = DistinctPixels();
+    const std::vector<std::uint8_t> png = EncodePng(3, 2, 4, rgba);
+    const std::vector<std::uint8_t> empty = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xaf, 0x06, 0x1e};
+    constexpr std::ptrdiff_t kAfterHeader = 8 + 25;  // the signature and IHDR
+    std::vector<std::uint8_t> first = png;
+    first.insert(first.begin() + kAfterHeader, empty.begin(), empty.end());
+    first.insert(first.begin() + kAfterHeader, empty.begin(), empty.end());
+    std::vector<std::uint8_t> around = first;
+    const auto end = std::search(around.end() - 12, around.end(), std::begin("IEND"), std::end("IEND") - 1);
+    around.insert(end - 4, empty.begin(), empty.end());
+    for (const auto& [name, bytes] :
+         {std::pair{"two empty chunks first", first}, std::pair{"and one last", around}}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        const auto picture = Picture::FromEncodedImage(bytes, "p", &error);
+        ASSERT_TRUE(picture.has_value()) << error;
+        EXPECT_EQ(picture->texture->pixels, rgba);
+    }
+    // Only empty image data: no picture, and no crash.
+    std::vector<std::uint8_t> none(png.begin(), png.begin() + kAfterHeader);
+    none.insert(none.end(), empty.begin(), empty.end());
+    none.insert(none.end(), png.end() - 12, png.end());  // IEND
+    std::string error;
+    EXPECT_FALSE(Picture::FromEncodedImage(none, "p", &error).has_value());
 }
 
 TEST(Picture, PicturesUpToTheLimitsDecode) {

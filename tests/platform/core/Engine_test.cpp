@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <variant>
 
 namespace vm {
@@ -45,6 +47,40 @@ TEST(Engine, RunsTheLifecycleOfAComponentInOrder) {
               (Lines{"A.Awake", "A.OnEnable", "|", "A.Start", "A.co0", "A.FixedUpdate", "A.FixedUpdate",
                      "A.Update", "A.Ping", "A.LateUpdate", "A.OnGUI", "|", "A.FixedUpdate", "A.FixedUpdate",
                      "A.FixedUpdate", "A.Update", "A.co1", "A.LateUpdate", "A.OnGUI"}));
+}
+
+// However long a frame is in game time, it runs at most the capped fixed steps and drops the
+// rest; a huge time scale once kept the frame draining its backlog forever.
+TEST(Engine, AFrameOfAnyLengthRunsTheCappedFixedStepsAndDropsTheBacklog) {
+    struct Case {
+        const char* name;
+        float timeScale;
+        float frame;
+    };
+    const Case cases[] = {
+        {"a ten-second frame", 1.0f, 10.0f},
+        {"a huge time scale", 1e30f, kFrame},
+        {"the largest time scale", FLT_MAX, kFrame},
+        {"a game time past the largest float", FLT_MAX, 10.0f},
+    };
+    auto fixedSteps = [] {
+        const auto& lines = Journal::Get().lines;
+        return std::count(lines.begin(), lines.end(), "A.FixedUpdate");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal::Reset();
+        Engine engine;
+        engine.CreateObject("A").AddComponent<Recorder>();
+        engine.time().timeScale = c.timeScale;
+        engine.Step(c.frame);
+        EXPECT_EQ(fixedSteps(), 8);
+        engine.time().timeScale = 1.0f;
+        Journal::Reset();
+        engine.Step(0.05f);  // two or three steps: what was dropped does not come back
+        EXPECT_GE(fixedSteps(), 2);
+        EXPECT_LE(fixedSteps(), 3);
+    }
 }
 
 TEST(Engine, StartsAComponentAddedDuringUpdateBeforeItsFirstUpdateInTheNextFrame) {

@@ -132,6 +132,9 @@ TEST(NetColyseusWire, RefusesMalformedFrames) {
         {"error without a code", Hex("0b")},
         {"error code cut short", Hex("0b cd 87")},
         {"error message not text", Hex("0b 01 92 01 02")},
+        {"error code past 64 bits", Hex("0b cf ff ff ff ff ff ff ff ff")},
+        {"error code NaN", Hex("0b cb 00 00 00 00 00 00 f8 7f")},
+        {"error code infinite", Hex("0b ca 00 00 80 ff")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
