@@ -67,11 +67,8 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
     }
     timings_.gather = Since(t);
 
-    t = std::chrono::steady_clock::now();
-    gl_.Draw(instances_, camera ? &view : nullptr, width, height);
-    if (finishEachPass_) glFinish();
-    timings_.scene = Since(t);
-
+    // The 2D layer's draw lists first: a screen-wide tint among them is mixed into the 3D view as it
+    // is drawn instead of blended over it.
     t = std::chrono::steady_clock::now();
     if (fonts_.rebuildDue()) {
         fonts_.Build(*ImGui::GetIO().Fonts);
@@ -98,10 +95,18 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
         }
     if (overlay) overlay();
     ImGui::Render();
-    if (const ImDrawData* data = ImGui::GetDrawData()) gl_.DrawUi(*data);
+    double ui = Since(t);
+
+    t = std::chrono::steady_clock::now();
+    gl_.Draw(instances_, camera ? &view : nullptr, width, height, ui_.veil());
+    if (finishEachPass_) glFinish();
+    timings_.scene = Since(t);
+
+    t = std::chrono::steady_clock::now();
+    if (const ImDrawData* data = ImGui::GetDrawData()) gl_.DrawUi(*data, ui_.veil());
     gl_.CollectTextures();
     if (finishEachPass_) glFinish();
-    timings_.ui = Since(t);
+    timings_.ui = ui + Since(t);
 }
 
 std::vector<std::uint8_t> FrameRenderer::PlayerMask(Engine& engine, int width, int height) {

@@ -39,6 +39,9 @@ uniform vec3 uLightDirection;
 uniform vec3 uSun;
 uniform vec3 uSky;
 uniform vec3 uGround;
+// A screen-wide tint: rgb, share. Mixed in per vertex where the colour is per vertex (a mix is
+// linear, so interpolating the mixed colours gives the mixed pixels).
+uniform vec4 uVeil;
 #ifdef FLAT
 flat out vec4 vColor;
 #else
@@ -59,13 +62,13 @@ void main() {
     vec3 light = uGround + uSky * sky + uSun * diffuse;
 #ifdef PATTERN
     vWorld = (iModel * vec4(p, 1.0)).xyz;
-    vLight = light;
+    vLight = light * (1.0 - uVeil.a);
     vColor = iColor;
     vColor2 = iColor2;
     vPattern = iPattern;
     vAxis = abs(n);
 #else
-    vColor = vec4(iColor.rgb * light, iColor.a);
+    vColor = vec4(mix(iColor.rgb * light, uVeil.rgb, uVeil.a), iColor.a);
 #endif
     gl_Position = uViewProjection * (iModel * vec4(p, 1.0));
 }
@@ -123,10 +126,14 @@ vec3 surface() {
 #endif
 }
 #endif
+#ifdef PATTERN
+uniform vec4 uVeil;
+#endif
 out vec4 fragColor;
 void main() {
 #ifdef PATTERN
-    fragColor = vec4(surface() * vLight, vColor.a);
+    // vLight carries the veil's (1 - share) already.
+    fragColor = vec4(surface() * vLight + uVeil.rgb * uVeil.a, vColor.a);
 #else
     fragColor = vColor;
 #endif
@@ -139,6 +146,9 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uProjection;
+// A screen-wide tint (rgb, share) over what this draws: mixed into the vertex colour for flat
+// fills; for textured ones the colour is scaled here and the tint added per pixel.
+uniform vec4 uVeil;
 out vec2 vUv;
 #ifdef FLAT
 flat out vec4 vColor;
@@ -147,7 +157,11 @@ out vec4 vColor;
 #endif
 void main() {
     vUv = aUv;
-    vColor = aColor;
+#ifdef FLAT
+    vColor = vec4(mix(aColor.rgb, uVeil.rgb, uVeil.a), aColor.a);
+#else
+    vColor = vec4(aColor.rgb * (1.0 - uVeil.a), aColor.a);
+#endif
     gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
 }
 )";
@@ -156,8 +170,9 @@ constexpr const char* kUiTexturedFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform vec4 uVeil;
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTexture, vUv); }
+void main() { fragColor = vColor * texture(uTexture, vUv) + vec4(uVeil.rgb * uVeil.a, 0.0); }
 )";
 
 constexpr const char* kUiSolidFragmentShader = R"(
@@ -230,6 +245,7 @@ GlRenderer::GlRenderer() {
         program->id = Link(kVertexShader, kFragmentShader, flat, pattern);
         program->viewProjection = glGetUniformLocation(program->id, "uViewProjection");
         program->lightDirection = glGetUniformLocation(program->id, "uLightDirection");
+        program->veil = glGetUniformLocation(program->id, "uVeil");
         glUseProgram(program->id);
         glUniform3fv(glGetUniformLocation(program->id, "uSun"), 1, glm::value_ptr(kSun));
         glUniform3fv(glGetUniformLocation(program->id, "uSky"), 1, glm::value_ptr(kSkyLight));
@@ -237,7 +253,10 @@ GlRenderer::GlRenderer() {
     }
     uiTextured_.id = Link(kUiVertexShader, kUiTexturedFragmentShader, false);
     uiSolid_.id = Link(kUiVertexShader, kUiSolidFragmentShader, true);
-    for (UiProgram* p : {&uiTextured_, &uiSolid_}) p->projection = glGetUniformLocation(p->id, "uProjection");
+    for (UiProgram* p : {&uiTextured_, &uiSolid_}) {
+        p->projection = glGetUniformLocation(p->id, "uProjection");
+        p->veil = glGetUniformLocation(p->id, "uVeil");
+    }
     glUseProgram(uiTextured_.id);
     glUniform1i(glGetUniformLocation(uiTextured_.id, "uTexture"), 0);
     glUseProgram(0);
@@ -330,13 +349,13 @@ const GlRenderer::ShapeMesh& GlRenderer::MeshOf(MeshShape shape, int detail) con
 }
 
 void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraView* camera, int width,
-                      int height) {
+                      int height, const ScreenVeil& veil) {
     drawCalls_ = 0;
     drawnInstances_ = 0;
     triangles_ = 0;
     glDisable(GL_SCISSOR_TEST);  // a clip left from the 2D layer would narrow the clear
     glViewport(0, 0, width, height);
-    const glm::vec3 clear = camera ? kSky : kNoCamera;
+    const glm::vec3 clear = glm::mix(camera ? kSky : kNoCamera, veil.colour, veil.amount);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
@@ -412,6 +431,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
         ready[readyCount++] = &p;
         glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform3fv(p.lightDirection, 1, glm::value_ptr(light));
+        glUniform4f(p.veil, veil.colour.r, veil.colour.g, veil.colour.b, veil.amount);
     };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -490,15 +510,25 @@ void GlRenderer::SetUpUiState(const ImDrawData& data, int width, int height) {
         glUseProgram(p->id);
         glUniformMatrix4fv(p->projection, 1, GL_FALSE, glm::value_ptr(projection));
     }
+    SetUiVeil(uiVeil_);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
 }
 
-void GlRenderer::DrawUi(const ImDrawData& data) {
+void GlRenderer::SetUiVeil(const ScreenVeil& veil) {
+    uiVeil_ = veil;
+    for (const UiProgram* p : {&uiTextured_, &uiSolid_}) {
+        glUseProgram(p->id);
+        glUniform4f(p->veil, veil.colour.r, veil.colour.g, veil.colour.b, veil.amount);
+    }
+}
+
+void GlRenderer::DrawUi(const ImDrawData& data, const ScreenVeil& veil) {
     const int width = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
     const int height = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
     if (width <= 0 || height <= 0 || data.CmdListsCount <= 0) return;
+    uiVeil_ = veil;
     SetUpUiState(data, width, height);
     GLuint program = 0;
     GLuint texture = 0;
@@ -516,6 +546,9 @@ void GlRenderer::DrawUi(const ImDrawData& data) {
                 if (cmd.UserCallback == ImDrawCallback_ResetRenderState) {
                     SetUpUiState(data, width, height);
                     program = texture = 0;
+                } else if (cmd.UserCallback == &EndOfScreenVeil) {
+                    SetUiVeil({});
+                    program = 0;
                 } else {
                     cmd.UserCallback(&list, &cmd);
                 }
@@ -543,6 +576,11 @@ void GlRenderer::DrawUi(const ImDrawData& data) {
             glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
                                      reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
                                      static_cast<GLint>(cmd.VtxOffset));
+        }
+        // A veil reaches no further than the list it was laid in.
+        if (uiVeil_.on()) {
+            SetUiVeil({});
+            program = 0;
         }
     }
     glDisable(GL_SCISSOR_TEST);

@@ -5,6 +5,7 @@
 // see-through discs) and Dear ImGui's draw data for the 2D layer on top.
 #pragma once
 
+#include "app/desktop/UiDrawer.h"
 #include "platform/render/MeshGeometry.h"
 #include "platform/render/RenderList.h"
 
@@ -29,11 +30,15 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    /// Clears the viewport and draws `instances` seen by `camera` (only the sky without one).
-    void Draw(const std::vector<DrawInstance>& instances, const CameraView* camera, int width, int height);
+    /// Clears the viewport and draws `instances` seen by `camera` (only the sky without one), every
+    /// pixel mixed towards `veil`'s colour by its share (a screen-wide tint the 2D layer lays over
+    /// the view, mixed in here instead of blended on top).
+    void Draw(const std::vector<DrawInstance>& instances, const CameraView* camera, int width, int height,
+              const ScreenVeil& veil = {});
 
-    /// Draws ImGui's draw data over what is there (blended, clipped per command, no depth).
-    void DrawUi(const ImDrawData& data);
+    /// Draws ImGui's draw data over what is there (blended, clipped per command, no depth); the
+    /// commands before an EndOfScreenVeil callback mixed towards `veil` as Draw mixes the view.
+    void DrawUi(const ImDrawData& data, const ScreenVeil& veil = {});
 
     /// A 1 x 1 white texture for flat-coloured 2D fills: commands that use it are drawn without
     /// sampling (one colour per triangle, its last vertex's), which software rasterisers do in
@@ -81,15 +86,18 @@ private:
         GLuint id = 0;
         GLint viewProjection = -1;
         GLint lightDirection = -1;
+        GLint veil = -1;
     };
     struct UiProgram {
         GLuint id = 0;
         GLint projection = -1;
+        GLint veil = -1;
     };
 
     const ShapeMesh& MeshOf(MeshShape shape, int detail) const;
     void DrawRun(const ShapeMesh& mesh, std::size_t first, std::size_t count);
     void SetUpUiState(const ImDrawData& data, int width, int height);
+    void SetUiVeil(const ScreenVeil& veil);
 
     SceneProgram smooth_;  ///< round shapes: colour interpolated across the face
     SceneProgram flat_;    ///< boxes and planes: every face is lit alike all over
@@ -106,6 +114,7 @@ private:
     GLuint uiVertices_ = 0;
     GLuint uiIndices_ = 0;
     GLuint solidTexture_ = 0;
+    ScreenVeil uiVeil_;  ///< what the 2D programs mix in now
     std::vector<Pending> pending_;
     std::vector<InstanceData> staged_;
     int drawCalls_ = 0;

@@ -51,7 +51,22 @@ glm::vec2 RayToSquareEdge(glm::vec2 c, float degrees) {
     return glm::clamp(p, glm::vec2(0.0f), glm::vec2(1.0f));
 }
 
+/// Whether `image`, at `alpha`, drawn on quad `q`, is one flat colour over every pixel of a
+/// `screen`-sized view; its colour then.
+bool CoversScreenFlat(const Image& image, const std::array<ImVec2, 4>& q, float alpha, ImVec2 screen,
+                      ImU32* col) {
+    if (image.type == ImageType::Filled || image.sprite.loaded() || !image.sprite.name.empty()) return false;
+    if (std::abs(q[0].x - q[1].x) > 0.5f || std::abs(q[0].y - q[3].y) > 0.5f) return false;
+    const float x0 = std::min(q[0].x, q[3].x), x1 = std::max(q[0].x, q[3].x);
+    const float y0 = std::min(q[0].y, q[1].y), y1 = std::max(q[0].y, q[1].y);
+    if (x0 > 0 || y0 > 0 || x1 < screen.x || y1 < screen.y) return false;
+    *col = ToColor(image.color, alpha);
+    return ((*col >> IM_COL32_A_SHIFT) & 0xFF) != 0;
+}
+
 }  // namespace
+
+void EndOfScreenVeil(const ImDrawList*, const ImDrawCmd*) {}
 
 std::vector<TextLine> LayoutText(const ImFont& font, float pixelSize, std::string_view text, float maxWidth) {
     const float scale = font.FontSize > 0 ? pixelSize / font.FontSize : 1.0f;
@@ -212,17 +227,45 @@ UiDrawer::UiDrawer(FontLibrary& fonts, TextureFor textures, ImTextureID solid, U
 
 void UiDrawer::Draw(Engine& engine, ImDrawList& list, int width, int height, const CameraView* camera) {
     counts_ = {};
+    veil_ = {};
     screen_ = ImVec2(static_cast<float>(width), static_cast<float>(height));
     const float h = static_cast<float>(height);
-    for (const UIDrawItem& item : UILayout::DrawList(engine)) {
+    const std::vector<UIDrawItem> items = UILayout::DrawList(engine);
+    const auto screenQuad = [h](const UIDrawItem& item) {
+        const auto corners = item.frame.Corners();
+        Quad q;
+        for (int i = 0; i < 4; ++i) q[static_cast<std::size_t>(i)] = ImVec2(corners[i].x, h - corners[i].y);
+        return q;
+    };
+    // The topmost screen-covering flat colour becomes the veil.
+    std::size_t veilAt = items.size();
+    for (std::size_t k = items.size(); k-- > 0;) {
+        const UIDrawItem& item = items[k];
+        const float alpha = std::clamp(item.alpha, 0.0f, 1.0f);
+        const auto* image = dynamic_cast<const Image*>(item.graphic);
+        ImU32 col = 0;
+        if (alpha <= 0.002f || !image || !item.canvas || !item.canvas->screenSpace() ||
+            !CoversScreenFlat(*image, screenQuad(item), alpha, screen_, &col))
+            continue;
+        const ImVec4 c = ImGui::ColorConvertU32ToFloat4(col);
+        veil_ = {glm::vec3(c.x, c.y, c.z), c.w};
+        veilAt = k;
+        break;
+    }
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const UIDrawItem& item = items[k];
+        if (k == veilAt) {
+            list.AddCallback(&EndOfScreenVeil, nullptr);
+            ++counts_.images;
+            continue;
+        }
         const float alpha = std::clamp(item.alpha, 0.0f, 1.0f);
         if (alpha <= 0.002f || !item.graphic) continue;
         const auto corners = item.frame.Corners();
         Quad q;
         float pixelsPerUnit = 1;
         if (item.canvas && item.canvas->screenSpace()) {
-            for (int i = 0; i < 4; ++i)
-                q[static_cast<std::size_t>(i)] = ImVec2(corners[i].x, h - corners[i].y);
+            q = screenQuad(item);
             pixelsPerUnit = glm::length(glm::vec3(item.frame.toWorld[1]));
         } else {
             if (!camera) continue;

@@ -56,6 +56,20 @@ struct UiSkin {
     }
 };
 
+/// A flat tint over the whole screen, such as the dimmer behind a dialog: every pixel beneath it
+/// ends as mix(pixel, colour, amount). Drawing it as a blended quad costs a software renderer a
+/// read and a write of every pixel, so the drawer hands it to the renderer instead, which mixes it
+/// into what lies beneath as that is drawn (the same result, exactly, for blended layers too).
+struct ScreenVeil {
+    glm::vec3 colour{0.0f};
+    float amount = 0;  ///< 0: no veil
+    bool on() const { return amount > 0; }
+};
+
+/// Marks the point of a draw list where the screen veil's reach ends: what follows lies over it.
+/// A draw callback that does nothing itself; the renderer recognises it.
+void EndOfScreenVeil(const ImDrawList* list, const ImDrawCmd* cmd);
+
 /// The look a pressable element has this frame.
 enum class ControlLook { Plain, Normal, Hovered, Pressed, Disabled };
 
@@ -73,8 +87,14 @@ public:
     UiDrawer(FontLibrary& fonts, TextureFor textures, ImTextureID solid = nullptr, UiSkin skin = {});
 
     /// Draws every graphic of `engine`'s UI into `list` for a `width` x `height` pixel screen.
-    /// World-space canvases are projected through `camera` (skipped without one).
+    /// World-space canvases are projected through `camera` (skipped without one). The topmost
+    /// untextured element that covers the whole screen with one colour is not drawn but left in
+    /// veil() for the renderer to mix into everything beneath; an EndOfScreenVeil callback in
+    /// `list` marks where that reach ends.
     void Draw(Engine& engine, ImDrawList& list, int width, int height, const CameraView* camera);
+
+    /// The veil of the latest Draw (off when no element covers the screen so).
+    const ScreenVeil& veil() const { return veil_; }
 
     /// Every shown text of a screen-space canvas on a `width` x `height` screen whose laid-out
     /// lines do not fit inside its element: "path: what". Empty when all fit.
@@ -103,6 +123,7 @@ private:
     UiSkin skin_;
     ImVec2 screen_{0, 0};
     Counts counts_;
+    ScreenVeil veil_;
 };
 
 }  // namespace vm

@@ -152,8 +152,8 @@ BENCHMARK_CAPTURE(BM_Frame, Level2, "Level2")->Iterations(600)->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_Frame, Level3, "Level3")->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // The same frames with the GPU drained after each pass: where the drawing time goes.
-void BM_Level1Passes(benchmark::State& state) {
-    SceneBench bench(state, "Level1");
+void BM_Passes(benchmark::State& state, const char* name) {
+    SceneBench bench(state, name);
     if (!bench.ok()) return;
     bench.renderer().setFinishEachPass(true);
     std::vector<double> gather, scene, ui;
@@ -171,7 +171,9 @@ void BM_Level1Passes(benchmark::State& state) {
     state.counters["ui_images"] = bench.renderer().ui().counts().images;
     state.counters["ui_texts"] = bench.renderer().ui().counts().texts;
 }
+void BM_Level1Passes(benchmark::State& state) { BM_Passes(state, "Level1"); }
 BENCHMARK(BM_Level1Passes)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Passes, MainMenu, "MainMenu")->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vm

@@ -203,5 +203,51 @@ TEST_F(FrameRendererTest, ImGuiDrawingKeepsToItsClipAndLeavesNoClipForTheNextFra
     EXPECT_EQ(Dominant(img, {160, 90}), 'n') << "the next frame's clear reaches the whole screen";
 }
 
+// A screen-wide tint is mixed into what lies beneath it rather than blended over it: the frame must
+// look as it would with the tint drawn as a quad (one that leaves a pixel's rim, which is drawn so).
+TEST_F(FrameRendererTest, AScreenWideTintLooksAsIfDrawnOverWhatLiesBeneath) {
+    Add("ball", MeshShape::Sphere, {0, 0, 0}, {0.1f, 0.9f, 0.1f, 1}, {3, 3, 3});
+    Add("glass", MeshShape::Box, {-2.5f, 0, -1}, {0.1f, 0.1f, 0.9f, 0.5f}, {1.5f, 1.5f, 1});
+    GameObject& canvas = test::MakeCanvas(engine);
+    test::MakeImage(canvas, "Below", test::Box(20, 20, 60, 40)).GetComponent<Image>()->color = {0.9f, 0.6f,
+                                                                                                0.1f, 0.7f};
+    struct Case {
+        const char* name;
+        std::vector<glm::vec4> tints;  // bottom first
+    };
+    const Case cases[] = {
+        {"a black dimmer", {{0, 0, 0, 0.4f}}},
+        {"a coloured veil", {{0.2f, 0.3f, 0.9f, 0.55f}}},
+        {"a dimmer under a veil", {{0, 0, 0, 0.3f}, {0.9f, 0.9f, 0.8f, 0.25f}}},
+        {"an opaque cover", {{0.8f, 0.2f, 0.2f, 1.0f}}},
+    };
+    // Sky, ball, glass over sky, the panel beneath, the panel above.
+    const glm::ivec2 probes[] = {{160, 10}, {160, 90}, {60, 90}, {50, 140}, {270, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Image*> tints;
+        for (const glm::vec4& colour : c.tints) {
+            Image* tint = test::MakeImage(canvas, "Tint", test::Box(0, 0, kW, kH)).GetComponent<Image>();
+            tint->color = colour;
+            tints.push_back(tint);
+        }
+        GameObject& above = test::MakeImage(canvas, "Above", test::Box(240, 120, 60, 40));
+        above.GetComponent<Image>()->color = {0.9f, 0.1f, 0.1f, 1};
+        const ScreenImage mixed = Draw();
+        for (Image* tint : tints) {
+            RectTransform* rt = tint->rectTransform();
+            rt->anchoredPosition = {kW / 2.0f, kH / 2.0f};
+            rt->sizeDelta = {kW - 2.0f, kH - 2.0f};
+        }
+        const ScreenImage blended = Draw();
+        for (const glm::ivec2 at : probes)
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(mixed.at(at.x, at.y)[channel], blended.at(at.x, at.y)[channel], 2)
+                    << "at " << at.x << ", " << at.y << " channel " << channel;
+        for (Image* tint : tints) tint->gameObject().SetActive(false);
+        above.SetActive(false);
+    }
+}
+
 }  // namespace
 }  // namespace vm
