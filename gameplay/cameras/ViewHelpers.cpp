@@ -21,6 +21,12 @@ constexpr const char* kPlayerTag = "Player";
 constexpr const char* kShelvesTag = "regaly";
 constexpr const char* kPullInScene = "Level1";
 
+bool Within(const Transform& t, const Transform& root) {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- kamera ----
@@ -45,11 +51,22 @@ void kamera::Update() {
     if (!parent) return;
     const glm::vec3 from = parent->position();
     const glm::vec3 wanted = parent->TransformPoint(dollyDir_ * maxDistance);
-    // Triggers (the cat's own, the task zones) do not block the view.
-    if (auto hit = Physics::Of(engine()).Linecast(from, wanted, kDefaultRaycastLayers, QueryTriggers::Ignore))
-        distance_ = std::clamp(hit->distance, minDistance, maxDistance);
-    else
-        distance_ = maxDistance;
+    const glm::vec3 line = wanted - from;
+    const float length = glm::length(line);
+    distance_ = maxDistance;
+    if (length > 0) {
+        // The rig sits inside the cat it follows: the cat's own colliders never block its view,
+        // and triggers (task zones) do not either.
+        const Transform* cat = parent->parent();
+        for (const RaycastHit& hit : Physics::Of(engine()).RaycastAll(
+                 from, line / length, length, kDefaultRaycastLayers, QueryTriggers::Ignore)) {
+            const GameObject* o = hit.gameObject();
+            if (!o || (cat && Within(o->transform(), *cat))) continue;
+            // The hit is in world units; the limits are along the rig's own (possibly scaled) axis.
+            distance_ = std::clamp(hit.distance / length * maxDistance, minDistance, maxDistance);
+            break;
+        }
+    }
     const float t = std::clamp(engine().time().deltaTime * smooth, 0.0f, 1.0f);
     transform().localPosition = glm::mix(transform().localPosition, dollyDir_ * distance_, t);
 }

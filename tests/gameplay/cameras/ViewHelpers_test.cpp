@@ -80,6 +80,18 @@ TEST(FollowCamera, LeavingTheShelvesRestoresTheNearLimit) {
     EXPECT_NEAR(r.Distance(), 0.55f, 0.01f);
 }
 
+TEST(FollowCamera, TheCatItFollowsIsNeverInTheWay) {
+    Rig r("Level1");
+    // The rig inside the cat, as the cat's content puts it.
+    r.rig->transform().SetParent(&r.level.root->transform(), false);
+    r.rig->transform().localPosition = {0, 0.3f, 0};
+    GameObject& tail = r.level.engine->CreateObject("Tail", &r.level.root->transform());
+    tail.transform().localPosition = {0, 0.3f, -0.3f};
+    tail.AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    r.level.Run(3);
+    EXPECT_NEAR(r.Distance(), 0.6f, 0.01f);
+}
+
 TEST(FollowCamera, KeepsItsPlaceOutsideTheShop) {
     Rig r("Level5");
     r.Wall(-0.2f);
