@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kPlayerTag = "Player";
 constexpr const char* kShelvesTag = "regaly";
 constexpr const char* kPullInScene = "Level1";
+constexpr float kTriggerRadius = 0.15f;
 
 bool Within(const Transform& t, const Transform& root) {
     for (const Transform* p = &t; p; p = p->parent())
@@ -43,6 +44,12 @@ void kamera::Awake() {
     distance_ = glm::length(local);
     dollyDir_ = distance_ > 0 ? local / distance_ : glm::vec3(0, 0, -1);
     openMinDistance_ = minDistance;
+    // Shelves are only met in the shop; a camera placed without a trigger of its own gets one there.
+    if (engine().activeScene().name == kPullInScene && !gameObject().GetComponent<Collider>()) {
+        auto* trigger = gameObject().AddComponent<SphereCollider>();
+        trigger->isTrigger = true;
+        trigger->radius = kTriggerRadius;
+    }
 }
 
 void kamera::Update() {

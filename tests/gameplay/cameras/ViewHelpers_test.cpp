@@ -80,6 +80,21 @@ TEST(FollowCamera, LeavingTheShelvesRestoresTheNearLimit) {
     EXPECT_NEAR(r.Distance(), 0.55f, 0.01f);
 }
 
+TEST(FollowCamera, ShelvesTouchingTheCameraInTheShopSetTheNearLimit) {
+    Rig r("Level1");
+    // Under the cat's capsule, as the cat's content puts it: its trigger moves with the cat.
+    r.rig->transform().SetParent(&r.level.root->transform(), false);
+    r.rig->transform().localPosition = {0, 0.3f, 0};
+    r.level.Frames(2);
+    GameObject& shelf = r.Wall(-0.6f, "regaly");
+    shelf.transform().SetPosition(r.cam->transform().position());
+    r.level.Frames(5);
+    EXPECT_FLOAT_EQ(r.cam->minDistance, 0.35f);
+    shelf.transform().localPosition = {0, 30, -0.6f};
+    r.level.Frames(5);
+    EXPECT_FLOAT_EQ(r.cam->minDistance, 0.55f);
+}
+
 TEST(FollowCamera, TheCatItFollowsIsNeverInTheWay) {
     Rig r("Level1");
     // The rig inside the cat, as the cat's content puts it.
