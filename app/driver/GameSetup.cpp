@@ -2,8 +2,10 @@
 
 #include "bridge/BridgeTypes.h"
 #include "bridge/ads/AdTypes.h"
+#include "gameplay/cameras/ViewHelpers.h"
 #include "gameplay/cat/CatTypes.h"
 #include "gameplay/hud/HudTypes.h"
+#include "gameplay/menu/MenuPoses.h"
 #include "gameplay/props/PropTypes.h"
 #include "gameplay/scenes/LevelSceneTypes.h"
 #include "multiplayer/lobby/LobbyTypes.h"
@@ -50,6 +52,8 @@ void RegisterGameTypes() {
     RegisterLevelEndTypes();
     RegisterCatTypes();
     RegisterPropTypes();
+    RegisterViewHelperTypes();
+    RegisterMenuPoseTypes();
     RegisterLevelSceneTypes();
     RegisterHudTypes();
     RegisterMenuTypes();

@@ -58,12 +58,7 @@ void CatControl::OnTriggerEnter(Collider& other) {
              return Then::Continue;
          }},
         {[](const GameObject& o) { return o.name == "kolotoc_karusol"; }, Mode::Any,
-         [](CatControl& c, GameObject&) {
-             if (c.konecS) return Then::Stop;
-             c.skore += c.RandomScore(2, 14);
-             c.Invoke("konecScoreKolotoc", 180);
-             return Then::Continue;
-         }},
+         [](CatControl& c, GameObject&) { return c.CarouselScore() ? Then::Stop : Then::Continue; }},
         {[](const GameObject& o) { return o.name == "Pisk1" || o.name == "Pisk2"; }, Mode::Any,
          [](CatControl& c, GameObject&) {
              c.skore += c.RandomScore(7, 19);

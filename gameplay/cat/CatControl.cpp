@@ -173,7 +173,13 @@ void CatControl::Describe(TypeBuilder<CatControl>& t) {
         .op("lidiZnova", &CatControl::lidiZnova)
         .op("RPCSkate", &CatControl::RPCSkate)
         .op("konecScoreKolotoc", &CatControl::konecScoreKolotoc)
-        .op("trampolineKonec", &CatControl::trampolineKonec);
+        .op("trampolineKonec", &CatControl::trampolineKonec)
+        .op("kolotocVypnuto", &CatControl::kolotocVypnuto)
+        .op("skluzavkaKonec", &CatControl::skluzavkaKonec)
+        .op("nasednoutNaSkate2", &CatControl::nasednoutNaSkate2)
+        .op("sesednoutZeSkate2", &CatControl::sesednoutZeSkate2)
+        .op("nasednoutNaSkateRPC", &CatControl::nasednoutNaSkateRPC)
+        .op("sesednoutZeSkateRPC", &CatControl::sesednoutZeSkateRPC);
 }
 
 void CatControl::Awake() {

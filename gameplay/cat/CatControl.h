@@ -1,7 +1,7 @@
 // The player's cat in a level: joystick walking, gravity and jumps on the parent's character
 // capsule, the cat's animator, the contact rules for props and rides, and the level's task
 // counters, score and win. One class, its sources split by concern: CatControl (set-up, frame),
-// CatJump, CatHud, CatTasks, CatContacts, CatRides, CatCosmetics and CatHooks.
+// CatJump, CatHud, CatTasks, CatContacts, CatRides and CatCosmetics.
 #pragma once
 
 #include "gameplay/cat/CatTaskLabels.h"
@@ -25,6 +25,7 @@ class Collider;
 class Joystick;
 class LevelHud;
 class MeshRenderer;
+class NetworkedCatRewards;
 struct Time;
 
 /// Lives on the cat model (tagged "Player"), a child of the object carrying the character
@@ -187,6 +188,12 @@ public:
     /// Skate buttons.
     void nasednoutNaSkate();
     void sesednoutZeSkate();
+    /// The networked cat's mount and dismount of a remote copy: starts the repeated step 0.2 s
+    /// later, every 0.5 s until the copy knows which skate it rides.
+    void nasednoutNaSkate2();
+    void sesednoutZeSkate2();
+    void nasednoutNaSkateRPC();
+    void sesednoutZeSkateRPC();
 
     // ---- counting operations called by props ----
     void pridatVazy();     ///< a vase broke
@@ -206,6 +213,8 @@ public:
     void RPCSkate();   ///< 0.5 s after creation
     void konecScoreKolotoc();
     void trampolineKonec();
+    void kolotocVypnuto();  ///< 0.1 s after leaving the carousel
+    void skluzavkaKonec();  ///< the end of a slide ride
 
     /// True when every task of the current level is done (the win test).
     bool LevelTasksDone() const;
@@ -278,11 +287,18 @@ private:
 
     // Rides (CatRides.cpp).
     void SkateReached(GameObject& skate);
+    bool HasSkates() const;  ///< both skate links are set; logs once when not
+    /// What the carousel seats: `kocka`, or the whole cat when the link names the model.
+    GameObject* SeatedObject();
+    /// The carousel ring's score; true when the window has closed and the handling ends.
+    bool CarouselScore();
+    NetworkedCatRewards* NetworkedCat() const;
+    const Transform& Root() const;  ///< the capsule's transform, else the model's
 
     // Cosmetics (CatCosmetics.cpp).
     void ApplyCosmetics();
 
-    // ---- hooks waiting for prop and ride behaviour (CatHooks.cpp) ----
+    // ---- prop hooks (CatProps.cpp) and rides (CatRides.cpp) ----
     /// The spider takes a hit; true when it died of it.
     bool HitSpider(GameObject& spider);
     /// The balloon whose body the cat touched bursts.

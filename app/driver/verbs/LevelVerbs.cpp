@@ -5,6 +5,7 @@
 #include "app/driver/ScriptDriver.h"
 #include "app/driver/verbs/PanelVerbs.h"
 #include "app/driver/verbs/Words.h"
+#include "gameplay/cat/CatControl.h"
 #include "gameplay/hud/GamePanel.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -461,6 +462,15 @@ void AddLevelVerbs(ScriptDriver& d) {
         std::optional<int> ordinal;
         if (a.size() == 3 && !(ordinal = WordInt(a[2]))) return usage;
         return Warp(d, a[1], ordinal);
+    });
+    d.Add("ride", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        if (a.size() != 1) return "usage: ride";
+        const CatControl* cat = d.engine().FindObjectOfType<CatControl>();
+        if (!cat) return "no CatControl (is a level loaded?)";
+        d.out() << fmt::format("ride skate={} skateName={} carousel={} trampoline={} slide={} score={}\n",
+                               cat->naSkatu, cat->SkateName, cat->kolotoc, cat->trampoline, cat->skluzavka,
+                               cat->skore);
+        return "";
     });
     d.Add("hud", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         if (a.size() != 1) return "usage: hud";

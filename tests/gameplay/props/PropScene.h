@@ -26,6 +26,7 @@ public:
     int tvRewards = 0;
     void odmena() override { ++rewards; }
     void odmenaTV() override { ++tvRewards; }
+    void prenos(int) override {}
 };
 
 inline const char* kBrokenPath = "Props/Broken/TestVase";
