@@ -446,9 +446,14 @@ TEST_F(NetRoomServerTest, AGameThatFallsBehindLosesTheOldestStreamUpdatesOnly) {
     bob->journal.clear();
     bob->service.SetDispatchPaused(true);
     // Under the server's burst allowance, so every update reaches Bob's client.
-    for (int i = 0; i < 40; ++i) ann->service.Stream(*id, {std::int32_t{i}});
+    // In small groups, so that Ann's own bounded queue never drops any on a busy machine.
+    for (int i = 0; i < 40; ++i) {
+        ann->service.Stream(*id, {std::int32_t{i}});
+        if (i % 8 == 7) Until([] { return false; }, 0.05);
+    }
     ann->service.Rpc(*id, "squeak", RpcTarget::Others, {});
-    ASSERT_TRUE(Until([&] { return bob->log.Contains("dropping the oldest stream updates"); })) << Dump(*bob);
+    ASSERT_TRUE(Until([&] { return bob->log.Contains("dropping the oldest stream updates"); }, 30))
+        << Dump(*bob) << Dump(*ann);
     Until([] { return false; }, 0.3);
     bob->service.SetDispatchPaused(false);
     ASSERT_TRUE(Until([&] { return bob->Saw("rpc 1001 squeak from 1"); })) << Dump(*bob);
