@@ -13,7 +13,6 @@
 #include "rewards/luckybag/JOperateFunction.h"
 #include "rewards/luckybag/LuckyBag.h"
 #include "shell/menu/MenuButtons.h"
-#include "shell/sound/BKMusic.h"
 #include "shell/ui/UIManager.h"
 
 #include <utility>
@@ -56,7 +55,8 @@ void FDPanel::Describe(TypeBuilder<FDPanel>& t) {
 void FDPanel::Init() {
     btnMax = engine().random().Range(kMinTaps, kMaxTaps + 1);
     StartCoroutine(luckybag::ShowCloseButtonLater(closeBtn, closeBtnTime, fadeTime));
-    StartCoroutine(Decay());
+    StartCoroutine(
+        luckybag::DecayTaps(btnNum, btnMax, Weak(this, [](FDPanel& self) { self.ShowProgress(); })));
     WireMenuButton(*this, closeBtn, "closeBtn", Weak(this, [](FDPanel& self) {
         self.onDele();
         PlayButtonSound();
@@ -89,24 +89,10 @@ void FDPanel::ShowProgress() {
     if (Slider* bar = fdSlider.get()) bar->SetValue(btnMax > 0 ? btnNum / static_cast<float>(btnMax) : 0.0f);
 }
 
-Coroutine FDPanel::Decay() {
-    while (btnNum < static_cast<float>(btnMax)) {
-        co_await WaitForSecondsRealtime(luckybag::kTapSeconds);
-        btnNum -= luckybag::kDecayPerStep;
-        ShowProgress();
-        if (btnNum < 0) {
-            btnNum = 0;
-            ShowProgress();
-        }
-    }
-}
-
 void FDPanel::onBtn() {
     // A tap as the panel fades out would ask for a second video and pay a second prize.
     if (IsClosing()) return;
-    btnNum += 1;
-    AdShow::AdVibShort();
-    if (BKMusic* music = BKMusic::Instance()) music->PlaySound("Sounds/FDBtn");
+    luckybag::CountTap(btnNum);
     ShowProgress();
     if (btnNum < static_cast<float>(btnMax)) return;
     if (Slider* bar = fdSlider.get()) bar->SetValue(1.0f);

@@ -47,7 +47,6 @@ public:
     void GetReward();
 
 private:
-    Coroutine Decay();
     void ShowProgress();
 };
 

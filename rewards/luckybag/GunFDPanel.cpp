@@ -11,7 +11,6 @@
 #include "rewards/luckybag/JOperateFunction.h"
 #include "rewards/luckybag/LuckyBag.h"
 #include "shell/menu/MenuButtons.h"
-#include "shell/sound/BKMusic.h"
 #include "shell/ui/UIManager.h"
 
 #include <utility>
@@ -31,7 +30,8 @@ void GunFDPanel::Describe(TypeBuilder<GunFDPanel>& t) {
 
 void GunFDPanel::Init() {
     btnMax = engine().random().Range(kMinTaps, kMaxTaps + 1);
-    StartCoroutine(Decay());
+    StartCoroutine(
+        luckybag::DecayTaps(btnNum, btnMax, Weak(this, [](GunFDPanel& self) { self.ShowProgress(); })));
     WireMenuButton(*this, openBtn, "openBtn", Weak(this, [](GunFDPanel& self) { self.onBtn(); }));
 }
 
@@ -51,24 +51,10 @@ void GunFDPanel::ShowProgress() {
     if (Slider* bar = fdSlider.get()) bar->SetValue(value);
 }
 
-Coroutine GunFDPanel::Decay() {
-    while (btnNum < static_cast<float>(btnMax)) {
-        co_await WaitForSecondsRealtime(luckybag::kTapSeconds);
-        btnNum -= luckybag::kDecayPerStep;
-        ShowProgress();
-        if (btnNum < 0) {
-            btnNum = 0;
-            ShowProgress();
-        }
-    }
-}
-
 void GunFDPanel::onBtn() {
     // A tap as the panel fades out would ask for a second video and pay a second prize.
     if (IsClosing()) return;
-    btnNum += 1;
-    AdShow::AdVibShort();
-    if (BKMusic* music = BKMusic::Instance()) music->PlaySound("Sounds/FDBtn");
+    luckybag::CountTap(btnNum);
     ShowProgress();
     if (btnNum < static_cast<float>(Threshold())) return;
     btnNum = 0;

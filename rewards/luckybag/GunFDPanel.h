@@ -37,7 +37,6 @@ public:
     int Threshold() const { return btnMax / 2; }
 
 private:
-    Coroutine Decay();
     void ShowProgress();
 };
 

@@ -1,6 +1,7 @@
 // The lucky-bag panels' shared animation, close button, prizes and event end.
 #include "rewards/luckybag/LuckyBag.h"
 
+#include "bridge/ads/AdShow.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -13,9 +14,11 @@
 #include "platform/ui/Button.h"
 #include "shell/menu/MainPanel.h"
 #include "shell/progress/BrawnManager.h"
+#include "shell/sound/BKMusic.h"
 #include "shell/ui/TipsPanel.h"
 #include "shell/ui/UIManager.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vm::luckybag {
@@ -90,6 +93,20 @@ void PlayLook(Component& owner, GameObject* look) {
                 .SetLoops(-1, LoopType::Yoyo)
                 .SetUpdate(true);
         });
+}
+
+Coroutine DecayTaps(float& taps, const int& max, std::function<void()> show) {
+    while (taps < static_cast<float>(max)) {
+        co_await WaitForSecondsRealtime(kTapSeconds);
+        taps = std::max(0.0f, taps - kDecayPerStep);
+        show();
+    }
+}
+
+void CountTap(float& taps) {
+    taps += 1;
+    AdShow::AdVibShort();
+    if (BKMusic* music = BKMusic::Instance()) music->PlaySound("Sounds/FDBtn");
 }
 
 Coroutine ShowCloseButtonLater(Ref<Button> closeBtn, int seconds, float fadeSeconds) {

@@ -6,6 +6,7 @@
 #include "platform/core/Coroutine.h"
 #include "platform/core/Object.h"
 
+#include <functional>
 #include <string_view>
 
 namespace vm {
@@ -44,6 +45,14 @@ void PlayLook(Component& owner, GameObject* look);
 /// Shows the close button at scale 0, waits `seconds` of real time and bounces it in over
 /// `fadeSeconds`, on real time. Started on the panel, so it stops with it.
 Coroutine ShowCloseButtonLater(Ref<Button> closeBtn, int seconds, float fadeSeconds);
+
+/// A bag's bar losing `kDecayPerStep` taps every `kTapSeconds` of real time, never below 0, until
+/// `taps` reaches `max`; `show` redraws the bar after each step. Started on the panel, so it stops
+/// with it (and `taps`, `max` live in that panel).
+Coroutine DecayTaps(float& taps, const int& max, std::function<void()> show);
+
+/// One tap on a bag: counted, with the short vibration and the tap sound.
+void CountTap(float& taps);
 
 /// An event's panel is going: destroys the template copies tagged `tag` and sets the time scale
 /// back to 1, so that closing without a video (or a video that fails) never leaves the game
