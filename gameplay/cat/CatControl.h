@@ -319,6 +319,10 @@ private:
     /// A slide entry; true when the handling of this contact ends.
     bool EnterSlide(GameObject& slide);
     void CarryOnSlide(GameObject& object);
+    /// Hands the slide path's root motion to the capsule when `parentObj` rides on it: moving
+    /// the model alone would leave the capsule (and the cat's contacts) at the top of the slide.
+    void CarryRootMotion(Animator& animator);
+    void RideMove(const glm::vec3& move, float yaw);
 
     struct Pose {
         glm::vec3 position{0.0f};

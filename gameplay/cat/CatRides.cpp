@@ -9,8 +9,10 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Weak.h"
 #include "platform/physics/CharacterController.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 
 #include <cmath>
@@ -289,6 +291,7 @@ bool CatControl::EnterSlide(GameObject& slide) {
     if (!which->rides(heading)) return which->endsWhenRefused;
 
     if (auto* animator = parentObj->GetComponent<Animator>()) {
+        CarryRootMotion(*animator);
         animator->applyRootMotion = true;
         animator->Play(which->name);
     } else {
@@ -298,6 +301,26 @@ bool CatControl::EnterSlide(GameObject& slide) {
     if (controller) controller->slopeLimit = kRideSlopeLimit;
     Invoke("skluzavkaKonec", which->seconds);
     return false;
+}
+
+void CatControl::CarryRootMotion(Animator& animator) {
+    if (!controller || animator.onAnimatorMove) return;
+    const Transform* capsule = &controller->transform();
+    for (const Transform* t = &parentObj->transform(); t; t = t->parent()) {
+        if (t != capsule) continue;
+        animator.onAnimatorMove =
+            Weak(this, [](CatControl& self, glm::vec3 move, float yaw) { self.RideMove(move, yaw); });
+        return;
+    }
+}
+
+void CatControl::RideMove(const glm::vec3& move, float yaw) {
+    if (!controller || !controller->isActiveAndEnabled()) return;
+    controller->Move(move);
+    if (yaw != 0) {
+        Transform& root = controller->transform();
+        root.SetRotation(root.rotation() * glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+    }
 }
 
 void CatControl::CarryOnSlide(GameObject& object) {

@@ -3,6 +3,7 @@
 import math
 
 from levelgen.objects import box_col, comp, mesh, obj, visual
+from levelgen.rides import SLIDE_RIDES, slide_path
 from levelgen.palette import BLUE, BROWN, CREAM, DARK, GOLD, ORANGE, PINK, PURPLE, RED, WHITE, YELLOW
 
 # ---------------------------------------------------------------------------------------------
@@ -225,7 +226,7 @@ def cat_template():
                  glasss=["Model/Head/Glasses/" + g["name"] for g in glasses],
                  wears=["Model/Wears/" + w["name"] for w in wears],
                  skinnedMesh="Model/Body",
-                 parentObj=".", kocka=".", rootKocka=".",
+                 parentObj="Model", kocka=".", rootKocka=".",
                  gravity=CAT_GRAVITY),
             comp("Animator", controller="Cat"),
             box_col(CAT_CONTACT_SIZE, CAT_CONTACT_CENTER),
@@ -371,17 +372,37 @@ def cat_clips():
         swing("LegBL", [(0, -20), (1, -20)]), swing("LegBR", [(0, -20), (1, -20)]),
         swing("Tail", [(0, -10), (0.5, 10), (1, -10)], axis=2),
     ]
-    return {"A_idle": idle, "A_run": run, "A_jump_start": jump_start, "A_jump_idle": fall,
-            "A_eat": scratch, "D_chodai": take}
+    # Sliding: sat back on the haunches, forelegs braced out in front, hind legs stretched along
+    # the chute, tail streaming behind, ears back in the wind.
+    sit = [
+        pose_track("Body", [pose_key(0, (0, -0.03, -0.02), (-18, 0, 0)), pose_key(1, (0, -0.03, -0.02), (-18, 0, 0))]),
+        pose_track("Belly", [pose_key(0, (0, -0.02, 0)), pose_key(1, (0, -0.02, 0))]),
+        pose_track("Chest", [pose_key(0, (0, 0.01, -0.01)), pose_key(1, (0, 0.01, -0.01))]),
+        pose_track("Wears", [pose_key(0, (0, 0.01, -0.01)), pose_key(1, (0, 0.01, -0.01))]),
+        pose_track("Head", [pose_key(0, (0, 0.02, -0.02), (-8, 0, 0)), pose_key(0.5, (0, 0.025, -0.02), (-12, 0, 3)),
+                            pose_key(1, (0, 0.02, -0.02), (-8, 0, 0))]),
+        swing("LegFL", [(0, -50), (1, -50)]), swing("LegFR", [(0, -50), (1, -50)]),
+        swing("LegBL", [(0, -75), (1, -75)], pos=(0, -0.06, 0.02)),
+        swing("LegBR", [(0, -75), (1, -75)], pos=(0, -0.06, 0.02)),
+        swing("Tail", [(0, 60), (0.5, 66), (1, 60)]), swing("Tail/Tip", [(0, 10), (0.5, 4), (1, 10)]),
+        swing("Head/EarL", [(0, 30), (1, 30)]), swing("Head/EarR", [(0, 30), (1, 30)]),
+    ]
+    clips = {"A_idle": idle, "A_run": run, "A_jump_start": jump_start, "A_jump_idle": fall,
+             "A_eat": scratch, "D_chodai": take}
+    for name, _ in SLIDE_RIDES:
+        clips[name] = sit
+    return clips
 
 
 def cat_animator():
     clips = cat_clips()
 
-    def state(name, length, loop):
+    def state(name, length, loop, root_motion=None):
         st = {"name": name, "length": length, "loop": loop}
         if name in clips:
             st["pose"] = clips[name]
+        if root_motion:
+            st["rootMotion"] = root_motion
         return st
 
     def go(a, b, conds=(), exit_time=None, duration=0.1):
@@ -404,7 +425,10 @@ def cat_animator():
             "defaultState": "A_idle",
             "states": [state("A_idle", 2.0, True), state("A_run", 0.6, True), state("A_eat", 1.2, True),
                        state("D_chodai", 1.0, True), state("A_jump_start", 0.25, False),
-                       state("A_jump_idle", 0.6, True)],
+                       state("A_jump_idle", 0.6, True),
+                       # The slide rides: each state lasts as long as its ride and carries the cat
+                       # down the chute while the controller has root motion on.
+                       *[state(name, seconds, False, slide_path()) for name, seconds in SLIDE_RIDES]],
             "transitions": [
                 go("A_idle", "A_run", [("pohyb", "If")]),
                 go("A_run", "A_idle", [("pohyb", "IfNot")], duration=0.15),
@@ -414,6 +438,9 @@ def cat_animator():
                 go("A_jump_start", "A_jump_idle", [("JumpDown", "If")], duration=0.05),
                 go("A_jump_idle", "A_run", [("skok", "IfNot"), ("pohyb", "If")]),
                 go("A_jump_idle", "A_idle", [("skok", "IfNot"), ("pohyb", "IfNot")]),
+                *[t for name, _ in SLIDE_RIDES for t in (
+                    go(name, "A_jump_idle", [("skok", "If")]),
+                    go(name, "A_idle", exit_time=1, duration=0.2))],
             ],
         }],
     }

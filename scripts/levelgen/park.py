@@ -4,7 +4,8 @@ import math
 
 from levelgen.objects import box_col, obj, visual
 from levelgen.palette import BEIGE, DARKWOOD, GRASS, GREEN, ORANGE, WOOD
-from levelgen.props import BALL_RADIUS, SLIDE_TOP
+from levelgen.props import BALL_RADIUS
+from levelgen.rides import SLIDE_BALLS, SLIDE_TOP, SLIDE_TRIGGER
 from levelgen.layout import Box3, TARGETS
 from levelgen.furniture import furniture_look, surface
 from levelgen.smalls import food_look
@@ -23,12 +24,12 @@ def slide(L, name, xz, yaw):
     """A slide placed with its tower at `xz`, the chute running down along the slide's heading."""
     L.place("Props/Slide", name, (xz[0], 0, xz[1]), yaw, tag="Skluzavka",
             footprint=((0, SLIDE_TOP / 2, 0), [1.2, SLIDE_TOP, 1.2]),
-            trigger=((0, SLIDE_TOP + 0.3, 0), [1.1, 0.6, 1.1]), kind=None)
+            trigger=SLIDE_TRIGGER, kind=None)
     # The steps behind the tower and the chute in front stay clear of everything else.
     c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
-    for what, (oz, length) in (("steps", (-1.05, 0.9)), ("chute", (2.3, 3.4))):
+    for what, (oz, length) in (("steps", (-1.05, 0.9)), ("chute", (2.6, 4.0))):
         center = (xz[0] + oz * s, 0.8, xz[1] + oz * c)
-        L.clear("%s %s" % (name, what), Box3.at(center, [1.0, 1.6, length], yaw), owner=name)
+        L.clear("%s %s" % (name, what), Box3.at(center, [1.1, 1.6, length], yaw), owner=name)
     return c, s
 
 
@@ -47,8 +48,7 @@ def level3():
     slide_balls = 0
     for name, xz, yaw in (("Zluta_skluzavka", (-9.0, -7.0), 0), ("Modra_skluzavka", (-4.5, -10.0), 60)):
         c, s = slide(L, name, xz, yaw)
-        for dx in (-0.3, 0.0, 0.3):
-            lx, lz = dx, 0.2
+        for lx, lz in SLIDE_BALLS:
             pos = (xz[0] + lx * c + lz * s, SLIDE_TOP + BALL_RADIUS + 0.002, xz[1] - lx * s + lz * c)
             L.add(obj(L.unique("SlideBall"), pos=pos, template="Props/Ball"))
             L.count("slideBall")

@@ -3,6 +3,7 @@
 import math
 
 from levelgen.objects import body, box_col, comp, mesh, obj, sphere_col, visual
+from levelgen.rides import SLIDE_TOP, slide_template  # noqa: F401 (the park places it)
 from levelgen.palette import (BEIGE, BLUE, CREAM, DARK, DARKWOOD, GOLD, GREEN, GREY, LIGHTGREY, ORANGE,
     PINK, RED, STEEL, WATER, WHITE, WOOD, YELLOW)
 
@@ -136,37 +137,6 @@ def pool_template():
                                               box_col([0.3, 0.8, 0.3])]),
         obj("Water", pos=(0, 0.2, 0),
             comps=[box_col([size - 2 * wall, 0.4, size - 2 * wall], trigger=True)]),
-    ])
-
-
-SLIDE_TOP = 1.4
-
-
-def slide_template():
-    # Root: the trigger on top of the tower where a ride starts (the scene names it after the
-    # slide's colour). The chute runs down towards +z; balls that reach its end meet BallCatcher.
-    length = 3.4
-    angle = math.degrees(math.atan2(SLIDE_TOP, length - 0.4))
-    chute_len = math.hypot(SLIDE_TOP, length - 0.4) + 0.2
-    mid_z = 0.6 + (length - 0.4) / 2
-    steps = [obj("Step%d" % (i + 1), pos=(0, h / 2, -0.75 - 0.3 * (2 - i)),
-                 comps=[mesh("box", WOOD, [0.7, h, 0.3]), box_col([0.7, h, 0.3])])
-             for i, h in enumerate((0.35, 0.7, 1.05))]
-    return obj("Slide", comps=[box_col([1.1, 0.6, 1.1], (0, SLIDE_TOP + 0.3, 0), trigger=True)], children=[
-        obj("Tower", pos=(0, SLIDE_TOP / 2, 0), comps=[mesh("box", BLUE, [1.2, SLIDE_TOP, 1.2]),
-                                                        box_col([1.2, SLIDE_TOP, 1.2])]),
-        *[obj(n, pos=(x, SLIDE_TOP + 0.1, z), comps=[mesh("box", YELLOW, s), box_col(s)])
-          for n, x, z, s in (("RailL", -0.57, 0, [0.06, 0.2, 1.2]), ("RailR", 0.57, 0, [0.06, 0.2, 1.2]),
-                             ("RailBack", 0, -0.57, [1.2, 0.2, 0.06]))],
-        *steps,
-        obj("Chute", pos=(0, SLIDE_TOP / 2, mid_z), rot=(angle, 0, 0), children=[
-            obj("Bed", comps=[mesh("box", YELLOW, [0.8, 0.06, chute_len]), box_col([0.8, 0.06, chute_len])]),
-            obj("SideL", pos=(-0.42, 0.1, 0), comps=[mesh("box", ORANGE, [0.06, 0.2, chute_len]),
-                                                     box_col([0.06, 0.2, chute_len])]),
-            obj("SideR", pos=(0.42, 0.1, 0), comps=[mesh("box", ORANGE, [0.06, 0.2, chute_len]),
-                                                    box_col([0.06, 0.2, chute_len])]),
-        ]),
-        obj("BallCatcher", pos=(0, 0.25, length + 0.45), comps=[box_col([1.2, 0.5, 1.0], trigger=True)]),
     ])
 
 
