@@ -261,8 +261,28 @@ float HeadingOf(const Transform& t) {
 
 /// Standing inside a trigger: a free spot whose floor lets the cat's contact box reach into it,
 /// the lowest such floor first and on it the spot nearest the trigger's middle.
+/// True when (x, z) lies within one of `triggers` seen from above, each in its own turned frame:
+/// the bounds of a turned trigger reach past its corners.
+bool UnderATrigger(const std::vector<Collider*>& triggers, float x, float z) {
+    for (const Collider* c : triggers) {
+        const glm::quat frame = c->transform().rotation();
+        const glm::vec3 origin = c->worldCenter();
+        const Aabb own = BoundsOf(*c, frame, origin);
+        // The point at the trigger's own height, so that only the footprint is tested.
+        const glm::vec3 p = glm::inverse(frame) * (glm::vec3(x, origin.y, z) - origin);
+        const glm::vec3 mid = own.center();
+        const glm::vec3 half = (own.hi - own.lo) * 0.5f;
+        // A trigger tipped so far that it has no footprint to speak of counts by its bounds.
+        const glm::vec3 up = glm::inverse(frame) * glm::vec3(0, 1, 0);
+        const bool upright = std::abs(up.y) > 0.99f;
+        if (!upright || (std::abs(p.x - mid.x) <= half.x + 1e-3f && std::abs(p.z - mid.z) <= half.z + 1e-3f))
+            return true;
+    }
+    return false;
+}
+
 std::optional<Spot> InsideTrigger(const Cat& cat, Probe& probe, const Aabb& zone, const glm::vec3& facing,
-                                  float heading) {
+                                  float heading, const std::vector<Collider*>& triggers) {
     std::vector<glm::vec2> spots;
     for (int i = 0; i <= kGridSteps; ++i)
         for (int k = 0; k <= kGridSteps; ++k)
@@ -277,6 +297,7 @@ std::optional<Spot> InsideTrigger(const Cat& cat, Probe& probe, const Aabb& zone
     std::optional<Spot> best;
     float bestLevel = 0;
     for (const glm::vec2& p : spots) {
+        if (!UnderATrigger(triggers, p.x, p.y)) continue;
         const float top = zone.hi.y - (cat.contactLo.y + cat.footToRoot) - 1e-3f;
         const auto ground = probe.Ground(p.x, p.y, top);
         if (!ground) continue;
@@ -375,7 +396,8 @@ std::vector<GameObject*> Candidates(Engine& engine, const Cat& cat, const std::s
     return out;
 }
 
-std::string Warp(ScriptDriver& d, const std::string& query, std::optional<int> ordinal) {
+std::string Warp(ScriptDriver& d, const std::string& query, std::optional<int> ordinal,
+                 std::optional<float> facing) {
     Engine& engine = d.engine();
     std::string problem;
     const auto cat = FindCat(engine, problem);
@@ -413,7 +435,7 @@ std::string Warp(ScriptDriver& d, const std::string& query, std::optional<int> o
     if (!triggers.empty()) {
         Aabb zone;
         for (Collider* c : triggers) zone.Add(BoundsOf(*c));
-        spot = InsideTrigger(*cat, probe, zone, zone.center(), HeadingOf(cat->root->transform()));
+        spot = InsideTrigger(*cat, probe, zone, zone.center(), HeadingOf(cat->root->transform()), triggers);
         if (!spot) {
             // Out of reach from any floor (a balloon in the air): the cat is put into it.
             const glm::vec3 contactMid = (cat->contactLo + cat->contactHi) * 0.5f;
@@ -428,6 +450,12 @@ std::string Warp(ScriptDriver& d, const std::string& query, std::optional<int> o
         if (!spot) return "warp: no free floor next to " + target->name + " where the cat would touch it";
     }
 
+    if (facing) {
+        // A ride tests the heading it is entered at: the spot stays, the way the cat faces is given.
+        spot->yaw = *facing;
+        if (!probe.Free(spot->root, spot->yaw))
+            return fmt::format("warp: the cat does not fit there facing {}", *facing);
+    }
     Transform& root = cat->root->transform();
     root.SetPosition(spot->root);
     root.SetRotation(glm::angleAxis(glm::radians(spot->yaw), glm::vec3(0, 1, 0)));
@@ -435,6 +463,27 @@ std::string Warp(ScriptDriver& d, const std::string& query, std::optional<int> o
                            target->name, spot->root.x, spot->root.y, spot->root.z, spot->yaw, spot->how);
     // The contacts come with the next physics step, which must come before the cat's next move:
     // one frame long enough to hold a fixed step (they run before Update) does that.
+    const Time& time = engine.time();
+    if (time.timeScale > 0) engine.Step(time.fixedDeltaTime / time.timeScale);
+    return "";
+}
+
+/// The cat put on the highest floor at (x, z) that it fits on, facing `facing` (else as it faces).
+std::string WarpAt(ScriptDriver& d, float x, float z, std::optional<float> facing) {
+    Engine& engine = d.engine();
+    std::string problem;
+    const auto cat = FindCat(engine, problem);
+    if (!cat) return "warp: " + problem;
+    Probe probe(engine, *cat);
+    const auto ground = probe.Ground(x, z, 1000);
+    if (!ground) return fmt::format("warp: no floor the cat fits on at ({}, {})", x, z);
+    const glm::vec3 root(x, *ground + cat->footToRoot, z);
+    const float yaw = facing ? *facing : HeadingOf(cat->root->transform());
+    if (!probe.Free(root, yaw)) return fmt::format("warp: the cat does not fit at ({}, {})", x, z);
+    Transform& t = cat->root->transform();
+    t.SetPosition(root);
+    t.SetRotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+    d.out() << fmt::format("warp at ({:.2f}, {:.2f}, {:.2f}) facing {:.0f}\n", root.x, root.y, root.z, yaw);
     const Time& time = engine.time();
     if (time.timeScale > 0) engine.Step(time.fixedDeltaTime / time.timeScale);
     return "";
@@ -457,20 +506,56 @@ std::string MissionText(const GamePanel& hud, std::size_t i) {
 
 void AddLevelVerbs(ScriptDriver& d) {
     d.Add("warp", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
-        const char* usage = "usage: warp NAME|PREFIX*|tag:TAG|component:TYPE [N]";
-        if (a.size() != 2 && a.size() != 3) return usage;
+        const char* usage =
+            "usage: warp NAME|PREFIX*|tag:TAG|component:TYPE [N] [facing DEGREES] | warp at X Z [facing "
+            "DEGREES]";
+        ScriptDriver::Args words = a;
+        std::optional<float> facing;
+        if (words.size() >= 4 && words[words.size() - 2] == "facing") {
+            if (!(facing = WordFloat(words.back()))) return usage;
+            words.resize(words.size() - 2);
+        }
+        if (words.size() == 4 && words[1] == "at") {
+            const auto x = WordFloat(words[2]), z = WordFloat(words[3]);
+            if (!x || !z) return usage;
+            return WarpAt(d, *x, *z, facing);
+        }
+        if (words.size() != 2 && words.size() != 3) return usage;
         std::optional<int> ordinal;
-        if (a.size() == 3 && !(ordinal = WordInt(a[2]))) return usage;
-        return Warp(d, a[1], ordinal);
+        if (words.size() == 3 && !(ordinal = WordInt(words[2]))) return usage;
+        return Warp(d, words[1], ordinal, facing);
     });
     d.Add("ride", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         if (a.size() != 1) return "usage: ride";
         const CatControl* cat = d.engine().FindObjectOfType<CatControl>();
         if (!cat) return "no CatControl (is a level loaded?)";
-        d.out() << fmt::format("ride skate={} skateName={} carousel={} trampoline={} slide={} score={}\n",
-                               cat->naSkatu, cat->SkateName, cat->kolotoc, cat->trampoline, cat->skluzavka,
-                               cat->skore);
+        const CharacterController* capsule = cat->gameObject().GetComponentInParent<CharacterController>();
+        const glm::vec3 at = (capsule ? capsule->transform() : cat->transform()).position();
+        d.out() << fmt::format(
+            "ride skate={} skateName={} carousel={} trampoline={} slide={} score={} at ({:.2f}, {:.2f}, "
+            "{:.2f})\n",
+            cat->naSkatu, cat->SkateName, cat->kolotoc, cat->trampoline, cat->skluzavka, cat->skore, at.x,
+            at.y, at.z);
         return "";
+    });
+    d.AddExpectation("cat", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
+        const char* usage = "usage: expect cat near NAME DISTANCE";
+        if (a.size() != 5 || a[2] != "near") return usage;
+        const auto within = WordFloat(a[4]);
+        if (!within || *within < 0) return usage;
+        std::string problem;
+        const auto cat = FindCat(d.engine(), problem);
+        if (!cat) return problem;
+        const glm::vec3 at = cat->root->transform().position();
+        std::string what;
+        const std::vector<GameObject*> found = Candidates(d.engine(), *cat, a[3], what);
+        if (found.empty()) return "no active object " + what;
+        float nearest = std::numeric_limits<float>::max();
+        for (GameObject* o : found) nearest = std::min(nearest, glm::length(o->transform().position() - at));
+        if (nearest <= *within) return "";
+        return fmt::format(
+            "the cat at ({:.2f}, {:.2f}, {:.2f}) is {:.2f} from the nearest object {}, not within {}", at.x,
+            at.y, at.z, nearest, what, *within);
     });
     d.Add("hud", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         if (a.size() != 1) return "usage: hud";

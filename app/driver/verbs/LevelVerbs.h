@@ -19,6 +19,12 @@ class ScriptDriver;
 ///                        (objects of the cat itself and objects without colliders are skipped)
 /// warp ... N             the N-th (from 1) of those objects in the order of the scene instead:
 ///                        several objects may share one name (`warp mesh_cooler_01 3`)
+/// warp ... facing DEG    the same spot with the cat facing DEG degrees (0 = +z, 90 = +x): a
+///                        slide's ride starts only at the headings that slide takes
+/// warp at X Z            the cat on the highest floor at world (X, Z) that it fits on (then
+///                        one frame, as above); `facing DEG` may follow
+/// expect cat near NAME D the cat's root is within D units of the origin of the nearest active
+///                        object that NAME finds (as warp's NAME, PREFIX* or tag:TAG)
 /// hud                    prints the six task lines of the level HUD: `hud I "TEXT"`
 /// expect hud I TEXT      task line I (0..5) shows exactly TEXT
 /// touch PANEL.FIELD down|up   puts a finger down on the centre of the element a panel's link
