@@ -240,6 +240,11 @@ void DesktopApp::Feed(Engine& engine, const SDL_Event& event) {
             if (event.motion.which != SDL_TOUCH_MOUSEID)
                 input.MouseMove(screen(event.motion.x, event.motion.y));
             break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID && !overlayHasPointer)
+                input.MouseScroll(static_cast<float>(
+                    event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y));
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) break;  // SDL's copy of a touch: the touch counts

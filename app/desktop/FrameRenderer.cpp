@@ -5,6 +5,7 @@
 #include "app/desktop/ScreenImage.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/render/DebugLines.h"
 
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -65,6 +66,7 @@ void FrameRenderer::Render(Engine& engine, int width, int height, float pixelSca
         }
         RenderList::AddBlobShadows(engine, view.position, kShadowCasters, instances_);
     }
+    DebugLines::Of(engine).AppendInstances(instances_);
     timings_.gather = Since(t);
 
     // The 2D layer's draw lists first: a screen-wide tint among them is mixed into the 3D view as it

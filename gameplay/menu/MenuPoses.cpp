@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/DebugLines.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace vm {
@@ -103,7 +104,10 @@ void PlayerControl::Update() {
     // The ground two units ahead: a ray that meets nothing reads as the point (0, 0, 0).
     const glm::vec3 rayOrigin = t.position() + t.forward() * 2.0f;
     glm::vec3 point{0.0f};
-    if (auto hit = Physics::Of(engine()).Raycast(rayOrigin, {0, -1, 0})) point = hit->point;
+    if (auto hit = Physics::Of(engine()).Raycast(rayOrigin, {0, -1, 0})) {
+        point = hit->point;
+        DebugLines::Of(engine()).DrawLine(rayOrigin, point, {1, 0, 0, 1});
+    }
     characterController_->Move({0, point.y - t.position().y, 0});
 }
 

@@ -64,6 +64,8 @@ void Input::EndFrame() {
     typed_.clear();
     mouseDown_.fill(false);
     mouseUp_.fill(false);
+    mouseDelta_ = glm::vec2(0.0f);
+    scroll_ = 0;
     std::erase_if(records_, [](const TouchRecord& r) { return !r.pendingEnd && Ended(r.touch.phase); });
     for (TouchRecord& r : records_) {
         r.touch.deltaPosition = glm::vec2(0.0f);
@@ -165,13 +167,22 @@ void Input::Integrate() {
     }
 }
 
+std::optional<float> Input::MouseAxis(std::string_view axis) const {
+    if (axis == "Mouse X") return mouseDelta_.x * kMouseAxisPerPixel;
+    if (axis == "Mouse Y") return mouseDelta_.y * kMouseAxisPerPixel;
+    if (axis == "Mouse ScrollWheel") return scroll_ * kScrollPerNotch;
+    return std::nullopt;
+}
+
 float Input::GetAxis(std::string_view axis) {
+    if (auto mouse = MouseAxis(axis)) return *mouse;
     Integrate();
     const AxisRun* a = FindAxis(axis);
     return a ? a->value : 0.0f;
 }
 
 float Input::GetAxisRaw(std::string_view axis) const {
+    if (auto mouse = MouseAxis(axis)) return *mouse;
     const AxisRun* a = FindAxis(axis);
     return a ? Raw(a->def) : 0.0f;
 }
@@ -292,8 +303,20 @@ bool Input::GetMouseButtonUp(int button) const {
     return button >= 0 && button < kMouseButtons && mouseUp_[static_cast<std::size_t>(button)];
 }
 
-void Input::MouseMove(glm::vec2 position) {
+void Input::MouseAt(glm::vec2 position) {
+    // The first position the host gives is where the mouse is, not a move from the corner.
+    if (mouseKnown_) mouseDelta_ += position - mousePosition_;
+    mouseKnown_ = true;
     mousePosition_ = position;
+}
+
+void Input::MouseScroll(float notches) {
+    if (!std::isfinite(notches)) return;
+    scroll_ += notches;
+}
+
+void Input::MouseMove(glm::vec2 position) {
+    MouseAt(position);
     TouchRecord* r = Live(kMouseFinger);
     if (r && r->fromMouse) {
         TouchMove(kMouseFinger, position);
@@ -305,7 +328,7 @@ void Input::MouseMove(glm::vec2 position) {
 void Input::MouseDown(int button, glm::vec2 position) {
     if (button < 0 || button >= kMouseButtons) return;
     const auto b = static_cast<std::size_t>(button);
-    mousePosition_ = position;
+    MouseAt(position);
     if (mouseHeld_[b]) return;
     mouseHeld_[b] = true;
     mouseDown_[b] = true;
@@ -315,7 +338,7 @@ void Input::MouseDown(int button, glm::vec2 position) {
 void Input::MouseUp(int button, glm::vec2 position) {
     if (button < 0 || button >= kMouseButtons) return;
     const auto b = static_cast<std::size_t>(button);
-    mousePosition_ = position;
+    MouseAt(position);
     if (!mouseHeld_[b]) return;
     mouseHeld_[b] = false;
     mouseUp_[b] = true;

@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include <array>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ public:
     bool anyKey() const;
     bool anyKeyDown() const;
 
+    /// The mouse axes read the same through both: "Mouse X" and "Mouse Y" are how far the mouse
+    /// moved during this frame (kMouseAxisPerPixel a pixel, y up), "Mouse ScrollWheel" how far
+    /// the wheel turned (kScrollPerNotch a notch, positive away from the user).
     float GetAxis(std::string_view axis);
     /// -1, 0 or 1 from the keys held now.
     float GetAxisRaw(std::string_view axis) const;
@@ -111,12 +115,16 @@ public:
     /// The left button is also touch 0 (unless a finger 0 is down already).
     void MouseDown(int button, glm::vec2 position);
     void MouseUp(int button, glm::vec2 position);
+    /// The wheel turned by `notches` (fractions from a smooth wheel); positive away from the user.
+    void MouseScroll(float notches);
     /// Focus lost: every key released, every touch canceled, the mouse buttons up.
     void ReleaseAll();
 
     bool drivesPointer = true;
 
     static constexpr int kMouseFinger = 0;
+    static constexpr float kMouseAxisPerPixel = 0.1f;
+    static constexpr float kScrollPerNotch = 0.1f;
 
 private:
     struct TouchRecord {
@@ -142,6 +150,8 @@ private:
     void Begin(int fingerId, glm::vec2 position, bool fromMouse);
     void End(int fingerId, glm::vec2 position, TouchPhase phase);
     void PointerMove(glm::vec2 position);
+    void MouseAt(glm::vec2 position);
+    std::optional<float> MouseAxis(std::string_view axis) const;
 
     Engine* engine_ = nullptr;
     bool rolled_ = false;  // the engine ended a frame since the last BeginFrame
@@ -152,6 +162,9 @@ private:
     std::vector<Touch> touches_;  // the touches of records_, as the game reads them
     std::string typed_;
     glm::vec2 mousePosition_{0.0f};
+    bool mouseKnown_ = false;
+    glm::vec2 mouseDelta_{0.0f};  // this frame's movement
+    float scroll_ = 0;            // this frame's wheel notches
     std::array<bool, kMouseButtons> mouseHeld_{};
     std::array<bool, kMouseButtons> mouseDown_{};
     std::array<bool, kMouseButtons> mouseUp_{};

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
 
 namespace vm {
 namespace {
@@ -193,6 +196,43 @@ TEST(ViewHelpers, TheKeyLogWritesSpaceWhileHeldAndAaPerPressOfG) {
     input.SetKey(KeyCode::Space, true);
     level.Frames(1);
     EXPECT_TRUE(level.engine->log().Contains("space"));
+}
+
+TEST(ViewHelpers, TheMouseCameraTurnsWithTheRightButtonZoomsWithTheWheelAndResetsWithTheMiddle) {
+    CatLevel level;
+    level.Begin();
+    GameObject& parent = level.engine->CreateObject("CameraP");
+    GameObject& view = level.engine->CreateObject("View", &parent.transform());
+    view.tag = "MainCamera";
+    view.transform().localPosition = {0, 1, -2};
+    auto* camera = view.AddComponent<Camera>();
+    camera->fieldOfView = 60;
+    level.engine->CreateObject("Aid").AddComponent<test_mera_ch>();
+    Input& input = Input::Of(*level.engine);
+    const auto heading = [&parent] {
+        const glm::vec3 f = parent.transform().forward();
+        return glm::degrees(std::atan2(f.x, f.z));
+    };
+    input.MouseMove({200, 200});
+    level.Frames(1);
+    input.MouseMove({230, 260});  // without the right button the view stays
+    level.Frames(1);
+    EXPECT_NEAR(heading(), 0, 1e-3);
+    input.MouseDown(1, {230, 260});
+    input.MouseMove({260, 200});  // 30 pixels right: 3 on the axis, 30 degrees; up and down do nothing
+    level.Frames(1);
+    EXPECT_NEAR(heading(), 30, 1e-2);
+    input.MouseUp(1, {260, 200});
+    input.MouseScroll(-1);  // one notch towards the user: 0.1 on the axis, 2 degrees narrower
+    level.Frames(1);
+    EXPECT_NEAR(camera->fieldOfView, 58, 1e-3);
+    input.MouseScroll(-100);
+    level.Frames(1);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 10) << "never below 10 degrees";
+    input.MouseDown(2, {260, 200});
+    level.Frames(1);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 60);
+    EXPECT_NEAR(heading(), 0, 1e-3);
 }
 
 }  // namespace

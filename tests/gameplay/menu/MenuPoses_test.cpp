@@ -4,11 +4,14 @@
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/DebugLines.h"
 #include "tests/gameplay/cat/CatLevel.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <vector>
 
 namespace vm {
 namespace {
@@ -103,6 +106,32 @@ TEST(MenuMovers, TheRiserGoesUpThreeUnitsASecond) {
     up.AddComponent<movement>();
     level.Run(1);
     EXPECT_NEAR(up.transform().position().y, 3, 0.06);
+}
+
+TEST(MenuMovers, TheGroundRayIsDrawnRedToWhereItHits) {
+    CatLevel level;
+    level.Begin();
+    GameObject& dummy = level.engine->CreateObject("Dummy");
+    dummy.transform().localPosition = {5, 0.5f, 5};
+    dummy.AddComponent<CharacterController>();
+    dummy.AddComponent<PlayerControl>();
+    std::vector<DebugLine> drawn;
+    level.engine->AddSystem(FramePhase::EndOfFrame, SystemOrder::kHost, "test host", [&drawn](Engine& e) {
+        const auto& lines = DebugLines::Of(e).lines();
+        drawn.assign(lines.begin(), lines.end());
+    });
+    level.Frames(3);  // down on the floor first
+    ASSERT_EQ(drawn.size(), 1u);
+    const glm::vec3 origin = dummy.transform().position() + dummy.transform().forward() * 2.0f;
+    EXPECT_NEAR(glm::length(drawn[0].from - origin), 0, 0.05f);
+    EXPECT_NEAR(drawn[0].to.x, origin.x, 1e-3);
+    EXPECT_NEAR(drawn[0].to.z, origin.z, 1e-3);
+    EXPECT_LT(drawn[0].to.y, origin.y);
+    EXPECT_EQ(drawn[0].color, glm::vec4(1, 0, 0, 1));
+
+    dummy.transform().localPosition = {500, 0.5f, 500};  // out over nothing: no line
+    level.Frames(2);
+    EXPECT_TRUE(drawn.empty());
 }
 
 }  // namespace

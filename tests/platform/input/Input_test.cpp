@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -269,6 +270,25 @@ TEST(Input, ReleaseAllEndsEveryKeyTouchAndButton) {
         return Phases(in) + Edges(in, KeyCode::A) + (in.GetMouseButton(0) ? " mouse" : "");
     }),
               "7:canceled 0:ended - up");
+}
+
+TEST(Input, MouseAxesAreThisFramesMovementAndWheel) {
+    InputScene s;
+    using Read = std::tuple<float, float, float>;
+    const auto read = [](Input& in) {
+        return Read{in.GetAxis("Mouse X"), in.GetAxisRaw("Mouse Y"), in.GetAxis("Mouse ScrollWheel")};
+    };
+    s.input.MouseMove({100, 100});  // where the mouse is: no movement yet
+    EXPECT_EQ(s.Frame<Read>(read), Read(0, 0, 0));
+    s.input.MouseMove({110, 95});
+    s.input.MouseMove({130, 90});  // both moves of one frame add up
+    s.input.MouseScroll(1);
+    s.input.MouseScroll(0.5f);
+    EXPECT_EQ(s.Frame<Read>(read), Read(3, -1, 0.15f));
+    EXPECT_EQ(s.Frame<Read>(read), Read(0, 0, 0)) << "a still mouse reads 0 in the next frame";
+    s.input.MouseDown(1, {120, 90});  // a press somewhere else is a move there
+    s.input.MouseScroll(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(s.Frame<Read>(read), Read(-1, 0, 0));
 }
 
 }  // namespace
