@@ -11,6 +11,7 @@
 #include "app/driver/verbs/ProgressVerbs.h"
 #include "app/driver/verbs/RewardVerbs.h"
 #include "app/driver/verbs/SceneVerbs.h"
+#include "app/driver/verbs/SceneUiVerbs.h"
 #include "app/driver/verbs/SoundVerbs.h"
 #include "app/driver/verbs/Words.h"
 #include "platform/content/Content.h"
@@ -125,6 +126,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddSceneVerbs(*this);
     AddInputVerbs(*this);
     AddLevelVerbs(*this);
+    AddSceneUiVerbs(*this);
     AddMenuVerbs(*this);
     AddShopVerbs(*this);
     AddRewardVerbs(*this);

@@ -187,7 +187,7 @@ def cat_look(root):
 def menu_cat_template():
     """The cat standing in the menu: the same look, no controller."""
     parts, _, _, _ = cat_look("")
-    return obj("MenuCat", comps=[comp("Animator", controller="Cat")], children=parts)
+    return obj("MenuCat", comps=[comp("Animator", controller="MenuCat")], children=parts)
 
 
 # The follow camera, below the rig (0.3 above the cat's feet): far and high enough that the cat is a
