@@ -301,5 +301,32 @@ TEST(CatRides, LeavingTheSceneMidRideIsSafe) {
     EXPECT_EQ(park.engine->activeScene().name, "Level5");
 }
 
+TEST(CatRides, TheSlidePathCarriesTheWholeCatAndStopsWithTheRide) {
+    Park park;
+    // The yellow slide's path: 2 forward and 0.5 down over its 4 s, then nothing.
+    nlohmann::json controller = test::CatAnimator();
+    controller["layers"][0]["states"].push_back({{"name", "Zluta_skluzavka"},
+                                                 {"length", 4},
+                                                 {"loop", false},
+                                                 {"rootMotion",
+                                                  {{{"t", 0}, {"position", {0, 0, 0}}, {"yaw", 0}},
+                                                   {{"t", 1}, {"position", {0, -0.5, 2}}, {"yaw", 0}}}}});
+    park.animator().SetController(AnimatorController::FromJson(controller, "Cat", [](const std::string&) {}));
+    park.Face(0);
+    const glm::vec3 start = park.root->transform().position();
+    park.Enter(park.Prop("Zluta_skluzavka", "Skluzavka"));
+    park.Run(2);
+    const glm::vec3 half = park.root->transform().position();
+    EXPECT_NEAR(half.z - start.z, 1, 0.1) << "the capsule moves, not the model inside it";
+    EXPECT_NEAR(glm::length(park.model->transform().localPosition), 0, 1e-4);
+    park.Run(2.5f);
+    const glm::vec3 end = park.root->transform().position();
+    EXPECT_FALSE(park.cat->skluzavka);
+    EXPECT_NEAR(end.z - start.z, 2, 0.1);
+    EXPECT_NEAR(end.y, start.y, 0.1) << "the floor takes up the downward part (the capsule keeps its skin)";
+    park.Run(1);
+    EXPECT_NEAR(park.root->transform().position().z, end.z, 1e-3) << "root motion is off after the ride";
+}
+
 }  // namespace
 }  // namespace vm
