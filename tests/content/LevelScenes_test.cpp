@@ -8,6 +8,7 @@
 #include "gameplay/props/Spadnutinazem.h"
 #include "gameplay/props/pohyblivyObjekty.h"
 #include "gameplay/props/rozbitaTV.h"
+#include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/input/Joystick.h"
 #include "platform/nav/Door.h"
@@ -446,6 +447,35 @@ TEST(LevelScenes, AFallenCandleScorchesTheRug) {
     candle->GetComponent<Rigidbody>()->WakeUp();
     l.game.Run(BurnEffect::kBurnAfter + 1.0f);
     EXPECT_EQ(look->material, rug->burnMat);
+}
+
+TEST(LevelScenes, TheCatsSlidePathsLastTheirRidesAndGoDownhill) {
+    Loaded l("Level3");
+    CatControl* cat = l.cat();
+    ASSERT_NE(cat, nullptr);
+    ASSERT_TRUE(cat->parentObj);
+    const Animator* animator = cat->parentObj->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr) << "parentObj carries no animator to play the slide paths";
+    ASSERT_NE(animator->runtimeController(), nullptr);
+    const AnimatorLayerDef& layer = animator->runtimeController()->layers.at(0);
+    struct Case {
+        const char* slide;
+        float seconds;  ///< how long the controller's ride lasts
+    };
+    const Case cases[] = {
+        {"Zluta_skluzavka", 4}, {"Modra_skluzavka", 3}, {"Oranzova_skluzavka", 4}, {"Zelena_skluzavka", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slide);
+        const int index = layer.FindState(c.slide);
+        ASSERT_GE(index, 0);
+        const AnimatorStateDef& state = layer.states[static_cast<std::size_t>(index)];
+        EXPECT_FLOAT_EQ(state.length, c.seconds) << "the path must end with the ride";
+        EXPECT_FALSE(state.loop);
+        ASSERT_FALSE(state.rootMotion.empty());
+        const glm::vec3 travel = state.rootMotion.back().position - state.rootMotion.front().position;
+        EXPECT_GT(travel.z, 3.0f) << "forward off the tower and down the chute";
+        EXPECT_LT(travel.y, -0.5f);
+    }
 }
 
 }  // namespace
