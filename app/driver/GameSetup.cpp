@@ -93,6 +93,10 @@ fs::path ResolveContentDir(const fs::path& asked) {
 
 namespace {
 
+// A log past this size is moved to velmora.log.1 (replacing the one before) when a game starts, so
+// the folder holds at most two logs however long a player keeps playing.
+constexpr std::uintmax_t kLogRotateBytes = 4u << 20;
+
 // The sink goes on before the store opens: what the store says about the player's progress
 // ("moved aside", "in use by another running game") is the line a player or a bug report needs.
 void AttachLog(Log& log, const GameOptions& options, const fs::path& dataDir) {
@@ -102,6 +106,13 @@ void AttachLog(Log& log, const GameOptions& options, const fs::path& dataDir) {
         const fs::path path = dataDir / "velmora.log";
         std::error_code ignored;
         fs::create_directories(dataDir, ignored);
+        std::error_code sizeError;
+        const std::uintmax_t size = fs::file_size(path, sizeError);
+        if (!sizeError && size > kLogRotateBytes) {
+            std::error_code renameError;
+            fs::rename(path, fs::path(path).concat(".1"), renameError);
+            if (renameError) problem = "log: cannot move the full log aside (" + renameError.message() + ")";
+        }
         file = std::make_shared<std::ofstream>(path, std::ios::app);
         if (!*file) {
             problem = "log: cannot append to \"" + path.string() + "\"; the log goes to no file";

@@ -144,6 +144,28 @@ TEST(ScriptDriver, TheLogReachesItsFileAndStandardErrorFromTheFirstLine) {
     EXPECT_GT(twice.size(), file.size());
 }
 
+TEST(ScriptDriver, AFullLogIsMovedAsideWhenTheGameStarts) {
+    test::TempContent data;
+    const std::string old = "an old line\n" + std::string(5u << 20, 'x');
+    data.WriteText("velmora.log", old);
+    {
+        std::ostringstream out;
+        ScriptDriver driver(Install(data.dir()), out);
+        ASSERT_TRUE(driver.started());
+    }
+    EXPECT_EQ(ReadText(data.dir() / "velmora.log.1"), old);
+    const std::string fresh = ReadText(data.dir() / "velmora.log");
+    EXPECT_FALSE(fresh.empty());
+    EXPECT_EQ(fresh.find("an old line"), std::string::npos);
+    // A log below the limit is appended to, not moved.
+    {
+        std::ostringstream out;
+        ScriptDriver driver(Install(data.dir()), out);
+    }
+    EXPECT_EQ(ReadText(data.dir() / "velmora.log").substr(0, fresh.size()), fresh);
+    EXPECT_EQ(ReadText(data.dir() / "velmora.log.1"), old);
+}
+
 TEST(ScriptDriver, ASecondGameOnTheSameDataFolderDoesNotStart) {
     test::TempContent data;
     std::ostringstream out;
