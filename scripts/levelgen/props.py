@@ -156,7 +156,8 @@ def carousel_template():
             obj("Ride", tag="Kolotoc", comps=[box_col([0.4, 0.4, 0.5], (0, 0.15, 0), trigger=True)]),
         ]))
     return obj("Carousel", children=[
-        obj("Turntable", children=[
+        # It turns at the spinner's 100 degrees a second, carrying a seated cat round with it.
+        obj("Turntable", comps=[comp("Rotate")], children=[
             obj("Platform", pos=(0, 0.13, 0), comps=[mesh("cylinder", PINK, [3.2, 0.26, 3.2]),
                                                      box_col([2.3, 0.26, 2.3])]),
             *horses,
