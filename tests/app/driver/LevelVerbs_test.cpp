@@ -134,6 +134,30 @@ TEST(LevelVerbs, WarpSaysWhyItCannot) {
     EXPECT_NE(d.Fails("warp").find("usage"), std::string::npos);
 }
 
+TEST(LevelVerbs, WarpIntoATurnedSlideStandsOnItsTowerAtTheHeadingGiven) {
+    Driven d;
+    d.Level("Level3");
+    // The blue slide is turned 60 degrees: its trigger's world bounds reach over the steps behind.
+    d.Run({"tap MsgPanel.okBtm", "wait 0.6", "warp Modra_skluzavka facing 60",
+           "expect field CatControl.skluzavka true"});
+    EXPECT_NEAR(d.root().position().y, 1.05f, 0.03f) << "on the tower top, not on a step";
+    d.Run({"wait 3.2", "expect field CatControl.skluzavka false", "expect cat near BallCatcher 1.0"});
+    EXPECT_LT(d.root().position().y, 0.1f) << "the ride carried the cat down to the grass";
+}
+
+TEST(LevelVerbs, WarpAtASpotAndExpectCatNear) {
+    Driven d;
+    d.Level("Level3");
+    d.Run({"warp at 2 -10 facing 90", "expect cat near Skateboard 2.6"});
+    EXPECT_NEAR(d.root().position().x, 2, 1e-3);
+    EXPECT_NEAR(d.root().position().z, -10, 1e-3);
+    EXPECT_NEAR(d.root().forward().x, 1, 1e-3);
+    EXPECT_NE(d.Fails("expect cat near Skateboard 2").find("is 2.5"), std::string::npos);
+    EXPECT_NE(d.Fails("warp at 2 nowhere").find("usage"), std::string::npos);
+    EXPECT_NE(d.Fails("warp at 500 500").find("no floor"), std::string::npos);
+    EXPECT_NE(d.Fails("warp Skateboard facing north").find("usage"), std::string::npos);
+}
+
 TEST(LevelVerbs, HudReadsTheTaskLines) {
     Driven d;
     EXPECT_NE(d.Fails("hud").find("no GamePanel"), std::string::npos);
