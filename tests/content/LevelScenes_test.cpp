@@ -17,6 +17,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "tests/shell/scenes/SceneFlowGame.h"
 
+#include "platform/nav/NavMeshAgent.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +90,7 @@ TEST(LevelScenes, LoadWithoutComplaintAndComeToRest) {
         EXPECT_NEAR(cat->controller->transform().position().y, 0.05f, 0.05f);
         // Loose things were placed where they rest: none falls, slides or tips over by itself.
         for (const auto& [rb, at] : placed) {
+            if (rb->gameObject().GetComponent<NavMeshAgent>()) continue;  // people walk on purpose
             const glm::vec3 now = rb->position();
             EXPECT_LT(glm::length(now - at), 0.05f)
                 << rb->name() << " moved from (" << at.x << ", " << at.y << ", " << at.z << ") to (" << now.x
