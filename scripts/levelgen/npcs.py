@@ -149,7 +149,7 @@ def seated(L, name, xz, yaw, colors, zone, states=None, extra=()):
     who = person(name, shirt, trousers, hair, states or worker_states(), "Idle", extra=[comp("CurrentPosition")])
     seat_zone = obj("SeatZone", comps=[box_col([0.5, 1.0, 0.5], (0, 0.5, 0), trigger=True),
                                        comp("CurrentPTrigger", Currpos="%s_Seat/%s" % (name, name))])
-    reaction = obj("Zone", comps=[box_col(zone, (0, zone[1] / 2, 0), trigger=True),
+    reaction = obj(name + "_Zone", comps=[box_col(zone, (0, zone[1] / 2, 0), trigger=True),
                                   comp("SwichStateAi", fsm="%s_Seat/%s" % (name, name)), *extra])
     return L.add(obj(name + "_Seat", pos=(xz[0], 0, xz[1]), rot=(0, yaw, 0), children=[who, seat_zone, reaction]))
 
@@ -217,7 +217,7 @@ def park_people(L, table_xz, bench_xz, bench_yaw):
     L.add(walker)
     reader = person("Reader", (0.4, 0.55, 0.35), (0.3, 0.25, 0.2), (0.8, 0.8, 0.8),
                     [{"name": "Idle", "kind": "Idle", "clips": ["Lookaround", "Sitidle"], "clipEvery": 5}], "Idle")
-    zone = obj("Zone", pos=(0, 0, 0), comps=[box_col([2.4, 1.4, 2.4], (0, 0.7, 0), trigger=True),
+    zone = obj("Reader_Zone", comps=[box_col([2.4, 1.4, 2.4], (0, 0.7, 0), trigger=True),
                                              comp("ChangeAnimation", Animace="Reader_Bench/Reader")])
     L.add(obj("Reader_Bench", pos=(bench_xz[0], 0, bench_xz[1]), rot=(0, bench_yaw, 0), children=[reader, zone]))
     setup(L)
