@@ -30,6 +30,26 @@ std::optional<float> Seconds(const std::string& word) {
 
 bool Seated(const GameObject& o) { return glm::length(o.transform().localPosition) < 0.01f; }
 
+void Collect(Transform& t, std::string_view name, std::vector<GameObject*>& out) {
+    GameObject& o = t.gameObject();
+    if (!o.activeInHierarchy()) return;
+    if (o.name == name) out.push_back(&o);
+    for (Transform* c : t.children()) Collect(*c, name, out);
+}
+
+/// NAME, or NAME#N: the N-th (from 1) active object of that name in the order of the scene.
+GameObject* Named(Engine& e, const std::string& word) {
+    const auto hash = word.rfind('#');
+    if (hash == std::string::npos) return e.Find(word);
+    int n = 0;
+    const char* end = word.data() + word.size();
+    if (std::from_chars(word.data() + hash + 1, end, n).ptr != end || n < 1) return nullptr;
+    std::vector<GameObject*> found;
+    for (GameObject* root : e.RootObjects())
+        Collect(root->transform(), std::string_view(word).substr(0, hash), found);
+    return n <= static_cast<int>(found.size()) ? found[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+
 }  // namespace
 
 void AddNpcVerbs(ScriptDriver& d) {
@@ -69,8 +89,8 @@ void AddNpcVerbs(ScriptDriver& d) {
     });
     d.AddExpectation("moves", [&d](const ScriptDriver::Args& a, const std::string&) -> std::string {
         const auto seconds = a.size() == 5 ? Seconds(a[3]) : std::nullopt;
-        if (!seconds || (a[4] != "yes" && a[4] != "no")) return "usage: expect moves NAME SECONDS yes|no";
-        GameObject* o = d.engine().Find(a[2]);
+        if (!seconds || (a[4] != "yes" && a[4] != "no")) return "usage: expect moves NAME[#N] SECONDS yes|no";
+        GameObject* o = Named(d.engine(), a[2]);
         if (!o) return "no active object '" + a[2] + "'";
         const Ref<GameObject> watched(o);
         const glm::vec3 from = o->transform().position();
