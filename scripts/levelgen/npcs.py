@@ -58,21 +58,22 @@ def person_clips():
             {"part": HEAD, "keys": [key(0), key(0.25, None, (0, 55, 0)), key(0.75, None, (0, -55, 0)), key(1)]}]),
         clip("Work_computer", 0.6, SEATED + [
             swing(ARM_L, -62, -72), swing(ARM_R, -72, -62), held(HEAD, None, (12, 0, 0))]),
-        clip("Duck", 1.2, [
-            held(HIPS, (0, -0.5, -0.1), (25, 0, 0)), held(LEG_L, None, (-110, 0, 0)),
-            held(LEG_R, None, (-110, 0, 0)), held(SHIN_L, None, (140, 0, 0)), held(SHIN_R, None, (140, 0, 0)),
-            {"part": ARM_L, "keys": [key(0, None, (-150, 0, -20)), key(0.5, None, (-160, 0, -10)),
-                                     key(1, None, (-150, 0, -20))]},
-            {"part": ARM_R, "keys": [key(0, None, (-150, 0, 20)), key(0.5, None, (-160, 0, 10)),
-                                     key(1, None, (-150, 0, 20))]},
-            held(HEAD, None, (35, 0, 0))]),
-        clip("Cheer", 0.7, [
-            {"part": HIPS, "keys": [key(0), key(0.5, (0, 0.08, 0)), key(1)]},
+        # The reactions happen in the seat: cowering under raised arms, or cheering with them.
+        clip("Duck", 1.2, SEATED[1:] + [
+            held(HIPS, (0, SEAT - HIP - 0.08, 0.02), (30, 0, 0)),
+            {"part": ARM_L, "keys": [key(0, None, (-150, 0, -25)), key(0.5, None, (-160, 0, -12)),
+                                     key(1, None, (-150, 0, -25))]},
+            {"part": ARM_R, "keys": [key(0, None, (-150, 0, 25)), key(0.5, None, (-160, 0, 12)),
+                                     key(1, None, (-150, 0, 25))]},
+            held(HEAD, None, (40, 0, 0))]),
+        clip("Cheer", 0.7, SEATED[1:] + [
+            {"part": HIPS, "keys": [key(0, (0, SEAT - HIP - 0.05, -0.05)), key(0.5, (0, SEAT - HIP + 0.06, -0.05)),
+                                    key(1, (0, SEAT - HIP - 0.05, -0.05))]},
             {"part": ARM_L, "keys": [key(0, None, (0, 0, -150)), key(0.5, None, (0, 0, -175)),
                                      key(1, None, (0, 0, -150))]},
             {"part": ARM_R, "keys": [key(0, None, (0, 0, 150)), key(0.5, None, (0, 0, 175)),
                                      key(1, None, (0, 0, 150))]},
-            held(HEAD, None, (-15, 0, 0))]),
+            {"part": HEAD, "keys": [key(0, None, (0, -12, 0)), key(0.5, None, (0, 12, 0)), key(1, None, (0, -12, 0))]}]),
         clip("MOVE", 1.0, [
             swing(LEG_L, -28, 28), swing(LEG_R, 28, -28),
             {"part": SHIN_L, "keys": [key(0, None, (35, 0, 0)), key(0.5), key(1, None, (35, 0, 0))]},
@@ -106,8 +107,10 @@ def person(name, shirt, trousers, hair, states, initial, extra=(), tag="male"):
             for side, x in (("L", -0.25), ("R", 0.25))]
     head = obj("Head", pos=(0, 0.58, 0), children=[
         visual("Face", "sphere", SKIN, [0.24, 0.27, 0.24], (0, 0.13, 0)),
-        visual("Hair", "sphere", hair, [0.26, 0.16, 0.26], (0, 0.22, -0.02)),
-        visual("Nose", "box", SKIN, [0.04, 0.05, 0.05], (0, 0.12, 0.125))])
+        visual("Hair", "sphere", hair, [0.26, 0.17, 0.24], (0, 0.21, -0.045)),
+        visual("EyeL", "box", DARK, [0.035, 0.03, 0.01], (-0.05, 0.15, 0.117)),
+        visual("EyeR", "box", DARK, [0.035, 0.03, 0.01], (0.05, 0.15, 0.117)),
+        visual("Nose", "box", SKIN, [0.04, 0.05, 0.05], (0, 0.11, 0.125))])
     hips = obj("Hips", pos=(0, HIP, 0), children=[
         visual("Body", "box", shirt, [0.42, 0.56, 0.24], (0, 0.28, 0)),
         visual("Belt", "box", trousers, [0.4, 0.1, 0.23], (0, 0.0, 0)),
@@ -186,7 +189,8 @@ def sofa_sitter(L, tag, colors):
     x, _, z = sofa["transform"]["position"]
     yaw = sofa["transform"].get("rotation", [0, 0, 0])[1]
     c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
-    at = (x + 0.5 * c, z - 0.5 * s)  # off the sofa's middle, where a vase on the side table is out of reach
+    # Off the sofa's middle and towards its front edge, where the legs reach the floor.
+    at = (x + 0.5 * c + 0.12 * s, z - 0.5 * s + 0.12 * c)
     name = "Sitter" + tag
     seated(L, name, at, yaw, colors, [1.6, 1.4, 1.6],
            states=[{"name": "Idle", "kind": "Idle", "clips": ["Sitidle", "Lookaround"], "clipEvery": 4},
