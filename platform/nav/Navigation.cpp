@@ -54,9 +54,12 @@ struct NavCrowdNative {
 Navigation::Navigation(Engine& engine) : engine_(&engine) {
     engine.AddSystem(FramePhase::AfterUpdate, SystemOrder::kNavigation, "navigation",
                      [this](Engine& e) { Step(e.time().deltaTime); });
+    // A level with people gets its mesh while it loads, so the time goes to the loading scene
+    // rather than to the level's first frame; one without waits for its first agent.
     engine.sceneLoaded.Subscribe(*this, [this](const Scene&) {
         dirty_ = true;
         reportedNone_ = false;
+        if (engine_->FindObjectOfType<NavMeshAgent>(true)) Rebuild();
     });
 }
 

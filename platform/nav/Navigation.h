@@ -1,6 +1,6 @@
-// The navigation of one engine: the level's navigation mesh, built from its static colliders the
-// first time an agent needs it after a scene load, and the crowd that moves the agents on it after
-// Update (FramePhase::AfterUpdate, before animation), so that agents walk around furniture and
+// The navigation of one engine: the level's navigation mesh, built from its static colliders when
+// a level with agents loads (else the first time an agent needs it), and the crowd that moves the agents on
+// it after Update (FramePhase::AfterUpdate, before animation), so that agents walk around furniture and
 // around each other.
 #pragma once
 

@@ -162,6 +162,13 @@ TEST(Navigation, ASceneLoadRebuildsTheMesh) {
     floor.SetActive(false);
     e.sceneLoaded.Raise(Scene{"Empty", -1});
     EXPECT_EQ(Navigation::Of(e).mesh(), nullptr);
+
+    // A level with people is built while it loads: its agents stand on the mesh before a frame.
+    floor.SetActive(true);
+    NavMeshAgent& a = Walker(e, "Walker", {1, 0, 1});
+    EXPECT_FALSE(a.isOnNavMesh());
+    e.sceneLoaded.Raise(Scene{"Room", -1});
+    EXPECT_TRUE(a.isOnNavMesh());
 }
 
 TEST(NavMesh, SavedDataReadsBackToTheSameMesh) {
