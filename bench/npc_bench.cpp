@@ -1,5 +1,5 @@
-// People on the navigation mesh. A frame of a house level ("Level4") with 20 agents walking to
-// random spots of its mesh, each off to a new one on arrival: mean and 99th-percentile frame time
+// People on the navigation mesh. A frame of a house level ("Level4") with 20 agents (and none, to compare)
+// walking to random spots of its mesh, each off to a new one on arrival: mean and 99th-percentile frame time
 // and the share the navigation step takes. And the two ways a level's mesh can arrive: built from
 // its colliders when it loads, or read back from data baked beforehand.
 #include "app/driver/GameSetup.h"
@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 600;  // 10 s of game time
-constexpr int kWalkers = 20;
 const char* const kLevels[] = {"Level2", "Level3", "Level4"};
 
 std::unique_ptr<Engine> Enter(const char* level) {
@@ -43,7 +43,7 @@ glm::vec3 RandomSpot(Engine& e, const NavMesh& mesh) {
     return glm::vec3(0.0f);
 }
 
-void BM_HouseFrameWith20Walkers(benchmark::State& state) {
+void BM_HouseFrameWithWalkers(benchmark::State& state) {
     std::vector<double> frames;
     double nav = 0;
     for (auto _ : state) {
@@ -56,7 +56,7 @@ void BM_HouseFrameWith20Walkers(benchmark::State& state) {
             return;
         }
         std::vector<NavMeshAgent*> walkers;
-        for (int i = 0; i < kWalkers; ++i) {
+        for (int i = 0; i < state.range(0); ++i) {
             GameObject& o = engine->CreateObject("Walker");
             o.transform().SetPosition(RandomSpot(*engine, *mesh));
             walkers.push_back(o.AddComponent<NavMeshAgent>());
@@ -86,8 +86,10 @@ void BM_HouseFrameWith20Walkers(benchmark::State& state) {
     state.counters["frame_p99_us"] = p99 * 1e6;
     state.counters["nav_us"] = nav / n * 1e6;
     state.counters["nav_share"] = nav / total;
+    state.SetLabel(std::to_string(state.range(0)) + " walkers");
 }
-BENCHMARK(BM_HouseFrameWith20Walkers)->Unit(benchmark::kMillisecond)->Iterations(3);
+// With no walkers beside the sofa sitter, for comparison.
+BENCHMARK(BM_HouseFrameWithWalkers)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The mesh of a level built from its static colliders, as the game does on the first frame that
 // needs it after the level loads.

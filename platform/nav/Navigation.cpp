@@ -142,7 +142,7 @@ void Navigation::PlaceAll() {
     dtObstacleAvoidanceParams avoid = *crowd_->crowd->getObstacleAvoidanceParams(0);
     avoid.adaptiveDivs = 5;
     avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 3;
+    avoid.adaptiveDepth = 1;  // the low-quality preset: half the samples, and people still pass apart
     crowd_->crowd->setObstacleAvoidanceParams(0, &avoid);
     for (Ref<NavMeshAgent>& a : agents_)
         if (a) Place(*a);
