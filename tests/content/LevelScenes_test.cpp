@@ -11,13 +11,12 @@
 #include "platform/content/Content.h"
 #include "platform/input/Joystick.h"
 #include "platform/nav/Door.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/shell/scenes/SceneFlowGame.h"
-
-#include "platform/nav/NavMeshAgent.h"
 
 #include <gtest/gtest.h>
 
