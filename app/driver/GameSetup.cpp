@@ -6,6 +6,7 @@
 #include "gameplay/cat/CatTypes.h"
 #include "gameplay/hud/HudTypes.h"
 #include "gameplay/menu/MenuPoses.h"
+#include "gameplay/npc/NpcTypes.h"
 #include "gameplay/props/PropTypes.h"
 #include "gameplay/scenes/LevelSceneTypes.h"
 #include "multiplayer/lobby/LobbyTypes.h"
@@ -52,6 +53,7 @@ void RegisterGameTypes() {
     RegisterLevelEndTypes();
     RegisterCatTypes();
     RegisterPropTypes();
+    RegisterNpcTypes();
     RegisterViewHelperTypes();
     RegisterMenuPoseTypes();
     RegisterLevelSceneTypes();

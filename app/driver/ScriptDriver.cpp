@@ -10,6 +10,7 @@
 #include "app/driver/verbs/PanelVerbs.h"
 #include "app/driver/verbs/ProgressVerbs.h"
 #include "app/driver/verbs/RewardVerbs.h"
+#include "app/driver/verbs/NpcVerbs.h"
 #include "app/driver/verbs/SceneVerbs.h"
 #include "app/driver/verbs/SceneUiVerbs.h"
 #include "app/driver/verbs/SoundVerbs.h"
@@ -124,6 +125,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddSoundVerbs(*this);
     AddPanelVerbs(*this);
     AddSceneVerbs(*this);
+    AddNpcVerbs(*this);
     AddInputVerbs(*this);
     AddLevelVerbs(*this);
     AddSceneUiVerbs(*this);

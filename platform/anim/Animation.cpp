@@ -51,6 +51,9 @@ bool FieldTraits<AnimationClipDef>::Read(AnimationClipDef& f, const nlohmann::js
     }
     if (j.contains("wrapMode") && !FieldTraits<WrapMode>::Read(read.wrapMode, j["wrapMode"], ctx))
         return false;
+    if (j.contains("pose"))
+        read.pose = ReadPoseTracks(j["pose"], "clip '" + read.name + "'", read.poseParts,
+                                   [&ctx](const std::string& w) { ctx.Warn(w); });
     f = std::move(read);
     return true;
 }
@@ -122,17 +125,31 @@ void Animation::OnDisable() { AnimationSystem::Of(engine()).Remove(*this); }
 
 void Animation::AddClip(const AnimationClipDef& def) {
     const float length = std::isfinite(def.length) && def.length > 0 ? def.length : 1.0f;
-    if (AnimationState* known = Find(def.name)) {
-        StopState(*known);
-        known->length = length;
-        known->wrapMode = Resolve(def.wrapMode);
-        return;
+    // The clip's own part list is folded into this component's, so clips posing one part blend.
+    std::vector<PoseTrack> tracks;
+    for (const PoseTrack& track : def.pose) {
+        if (track.part < 0 || track.part >= static_cast<int>(def.poseParts.size()) || track.keys.empty())
+            continue;
+        const std::string& path = def.poseParts[static_cast<std::size_t>(track.part)];
+        auto found = std::find(parts_.begin(), parts_.end(), path);
+        if (found == parts_.end()) {
+            parts_.push_back(path);
+            posed_.emplace_back();
+            found = parts_.end() - 1;
+        }
+        tracks.push_back({static_cast<int>(found - parts_.begin()), track.keys});
     }
-    auto s = std::make_unique<AnimationState>();
-    s->name = def.name;
+    AnimationState* s = Find(def.name);
+    if (s) {
+        StopState(*s);
+    } else {
+        states_.push_back(std::make_unique<AnimationState>());
+        s = states_.back().get();
+        s->name = def.name;
+    }
     s->length = length;
     s->wrapMode = Resolve(def.wrapMode);
-    states_.push_back(std::move(s));
+    s->tracks = std::move(tracks);
 }
 
 AnimationState* Animation::Find(std::string_view n) const {
@@ -241,6 +258,60 @@ void Animation::Advance(float seconds) {
                 s.weight += s.fadeTarget > s.weight ? step : -step;
             }
         }
+    }
+    ApplyPose();
+}
+
+PoseOffset Animation::Blend(int part) const {
+    // A weighted mean of the offsets of the clips posing the part; what their weights leave short
+    // of 1 is the rest pose, so a clip fading out lets the part sink back to rest.
+    PoseOffset sum{glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f)};
+    float total = 0;
+    for (const auto& owned : states_) {
+        const AnimationState& s = *owned;
+        if (!s.enabled || !(s.weight > 0)) continue;
+        for (const PoseTrack& track : s.tracks) {
+            if (track.part != part) continue;
+            const float folded = s.length > 0 ? s.poseTime() / s.length : 0.0f;
+            const PoseOffset o = SamplePose(track.keys, std::clamp(folded, 0.0f, 1.0f));
+            sum.position += o.position * s.weight;
+            sum.rotation += o.rotation * s.weight;
+            sum.scale += o.scale * s.weight;
+            total += s.weight;
+        }
+    }
+    if (total < 1) {
+        sum.scale += glm::vec3(1.0f) * (1 - total);
+        return sum;
+    }
+    return {sum.position / total, sum.rotation / total, sum.scale / total};
+}
+
+PoseOffset Animation::PartOffset(std::string_view path) const {
+    const auto found = std::find(parts_.begin(), parts_.end(), path);
+    if (found == parts_.end()) return {};
+    return Blend(static_cast<int>(found - parts_.begin()));
+}
+
+void Animation::ApplyPose() {
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        PosedPart& p = posed_[i];
+        if (!p.looked) {
+            p.looked = true;
+            if (Transform* t = transform().Find(parts_[i])) {
+                p = {&t->gameObject(), true, t->localPosition, t->localRotation, t->localScale};
+            } else if (warned_.insert("part:" + parts_[i]).second) {
+                log().Warning("Animation on " + name() + ": no part '" + parts_[i] +
+                              "' to pose; it is left out");
+            }
+        }
+        GameObject* object = p.object.get();
+        if (!object) continue;
+        const PoseOffset o = Blend(static_cast<int>(i));
+        Transform& t = object->transform();
+        t.localPosition = p.position + o.position;
+        t.localRotation = p.rotation * glm::quat(glm::radians(o.rotation));
+        t.localScale = p.scale * o.scale;
     }
 }
 

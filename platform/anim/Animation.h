@@ -4,7 +4,10 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/anim/PoseClip.h"
 #include "platform/core/Fields.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 #include <memory>
 #include <set>
@@ -28,10 +31,14 @@ struct AnimationClipDef {
     std::string name{};
     float length = 1;  ///< seconds
     WrapMode wrapMode = WrapMode::Default;
+    /// Part poses over one cycle of the clip: tracks index `poseParts`, paths below the object.
+    std::vector<std::string> poseParts{};
+    std::vector<PoseTrack> pose{};
 };
 
 /// Content: {"name": "Idle1", "length": 2.5, "wrapMode": "Loop"} (Once, Loop, PingPong,
-/// ClampForever or Default).
+/// ClampForever or Default), and optionally "pose": [{part: "ArmL", keys: [{t, position,
+/// rotation, scale}]}] as an animator state's, keyed over one cycle of the clip.
 template <>
 struct FieldTraits<AnimationClipDef> {
     static bool Read(AnimationClipDef& f, const nlohmann::json& j, FieldContext& ctx);
@@ -57,7 +64,8 @@ struct AnimationState {
 private:
     friend class Animation;
     float fadeTarget = 0;
-    float fadeRate = 0;  // weight per second; 0: not fading
+    float fadeRate = 0;             // weight per second; 0: not fading
+    std::vector<PoseTrack> tracks;  // parts index the Animation's part list
 };
 
 class Animation : public Component {
@@ -97,8 +105,11 @@ public:
     const AnimationState* operator[](std::string_view name) const;
     const std::vector<std::unique_ptr<AnimationState>>& states() const { return states_; }
 
-    /// One step of `seconds` of game time; the animation system calls it.
+    /// One step of `seconds` of game time, then the parts take the weighted poses of the clips
+    /// playing (a part no playing clip poses rests); the animation system calls it.
     void Advance(float seconds);
+    /// The offset the playing clips give part `path` now; the rest offset when none poses it.
+    PoseOffset PartOffset(std::string_view path) const;
 
 protected:
     void Awake() override;
@@ -112,7 +123,20 @@ private:
     WrapMode Resolve(WrapMode m) const;
     static void StopState(AnimationState& s);
 
+    PoseOffset Blend(int part) const;
+    void ApplyPose();
+
+    struct PosedPart {
+        Ref<GameObject> object;  // null while not found (warned once)
+        bool looked = false;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+
     std::vector<std::unique_ptr<AnimationState>> states_;
+    std::vector<std::string> parts_;  // every part some clip poses
+    std::vector<PosedPart> posed_;    // per parts_ entry
     mutable std::set<std::string, std::less<>> warned_;
 };
 

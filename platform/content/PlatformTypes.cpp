@@ -1,5 +1,6 @@
 #include "platform/content/PlatformTypes.h"
 
+#include "platform/ai/NpcStateMachine.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -19,7 +20,7 @@ void RegisterPlatformTypes() {
     RegisterTypes<Camera, AudioSource, RectTransform, Canvas, CanvasScaler, CanvasGroup, Text, Image, Button,
                   Slider, ScrollRect, Animator, Animation, Joystick, GameButton, BoxCollider, SphereCollider,
                   CapsuleCollider, Rigidbody, CharacterController, MeshRenderer, Spline, SplineFollower, Door,
-                  Pickup>();
+                  Pickup, NavMeshAgent, NpcStateMachine>();
 }
 
 }  // namespace vm

@@ -47,6 +47,7 @@ enum class FramePhase {
 /// service the game happened to touch first.
 namespace SystemOrder {
 inline constexpr int kPhysics = 100;      // AfterFixedStep
+inline constexpr int kNavigation = 50;    // AfterUpdate: agents walk, then animation poses them
 inline constexpr int kAnimation = 100;    // AfterUpdate: poses first, so tweens may override them
 inline constexpr int kTweens = 200;       // AfterUpdate
 inline constexpr int kGuiBegin = 300;     // AfterUpdate: opens the pass the GUI callbacks fill

@@ -9,6 +9,7 @@ from levelgen.layout import Box3, LayoutError, TARGETS
 from levelgen.furniture import furniture_look, wood
 from levelgen.smalls import duck, food_look, scatter
 from levelgen.level import Level
+from levelgen.npcs import house_people
 
 # ---------------------------------------------------------------------------------------------
 # The houses (Level4 ... Level9): rooms of a few kinds, arranged differently in each house.
@@ -191,6 +192,7 @@ def house(name, size, walls, rooms, mice, people, start, floor_color=(0.75, 0.62
         build(L)
     if extra:
         extra(L)
+    house_people(L, name[len("Level"):])
     for i, (x, z, yaw) in enumerate(mice):
         L.mouse("GIANT_Mouse_%02d" % (i + 1), (x, z), yaw)
     for pname, x, z, yaw, color in people:

@@ -7,6 +7,7 @@ from levelgen.layout import Box3, TARGETS
 from levelgen.furniture import furniture_look, surface
 from levelgen.smalls import knockable, squeaky_toy
 from levelgen.level import Level
+from levelgen.npcs import office_workers, setup
 
 # ---------------------------------------------------------------------------------------------
 # Level2: the office
@@ -85,4 +86,7 @@ def level2():
             visual("Paper", "box", WHITE, [0.3, 0.02, 0.26], (0, 0.15, 0))])
     for name, x, z in (("Pisk1", -1.6, 4.6), ("Pisk2", 3.6, -6.4)):
         squeaky_toy(L, name, (x, z))
+    office_workers(L, [(n, (dx, dz - 0.85)) for n, dx, dz in ((1, -6.6, -2.0), (3, -2.2, -2.0), (5, 4.4, -2.0),
+                                                              (8, -4.4, 1.2), (10, 2.2, 1.2), (12, 6.6, 1.2))])
+    setup(L)
     L.finish(TARGETS["Level2"])

@@ -10,6 +10,7 @@ from levelgen.layout import Box3, TARGETS
 from levelgen.furniture import furniture_look, surface
 from levelgen.smalls import food_look
 from levelgen.level import Level
+from levelgen.npcs import park_people
 
 # ---------------------------------------------------------------------------------------------
 # Level3: the park
@@ -113,4 +114,5 @@ def level3():
     for i, (x, z) in enumerate(((-13.5, -13.5), (-13.5, 0.5), (13.5, -5.5), (13.5, 13.5), (-6.0, 13.5),
                                 (3.5, 13.5), (-13.5, -9.5), (13.5, 2.0))):
         tree(L, "Tree%d" % (i + 1), (x, z))
+    park_people(L, (5.0, 5.5), (2.0, 11.0), -90)
     L.finish(TARGETS["Level3"])

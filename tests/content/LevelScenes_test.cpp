@@ -12,6 +12,7 @@
 #include "platform/content/Content.h"
 #include "platform/input/Joystick.h"
 #include "platform/nav/Door.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -89,6 +90,7 @@ TEST(LevelScenes, LoadWithoutComplaintAndComeToRest) {
         EXPECT_NEAR(cat->controller->transform().position().y, 0.05f, 0.05f);
         // Loose things were placed where they rest: none falls, slides or tips over by itself.
         for (const auto& [rb, at] : placed) {
+            if (rb->gameObject().GetComponent<NavMeshAgent>()) continue;  // people walk on purpose
             const glm::vec3 now = rb->position();
             EXPECT_LT(glm::length(now - at), 0.05f)
                 << rb->name() << " moved from (" << at.x << ", " << at.y << ", " << at.z << ") to (" << now.x
