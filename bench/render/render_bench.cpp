@@ -178,7 +178,8 @@ void BM_Frame(benchmark::State& state, const char* scene) {
     state.counters["drawn"] = bench.renderer().gl().drawnInstances();
     state.counters["triangles"] = static_cast<double>(bench.renderer().gl().triangles());
     state.counters["draw_calls"] = bench.renderer().gl().drawCalls();
-    if (const ImDrawData* ui = ImGui::GetDrawData()) state.counters["ui_triangles"] = ui->TotalIdxCount / 3;
+    if (const ImDrawData* ui = ImGui::GetDrawData())
+        state.counters["ui_triangles"] = static_cast<double>(ui->TotalIdxCount) / 3.0;
     state.SetLabel(bench.glName());
 }
 BENCHMARK_CAPTURE(BM_Frame, MainMenu, "MainMenu")
