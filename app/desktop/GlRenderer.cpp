@@ -22,8 +22,10 @@ namespace {
 // into the sky colour. Lit per vertex (with Mesa's software renderer the pixels are the cost, and
 // these primitives are finely enough divided); FLAT (boxes and planes, whose faces have one normal
 // each) hands the face's colour on unchanged instead of interpolating it. PATTERN surfaces (wood,
-// tiles, carpet, grass, stripes) keep the light per vertex and draw their pattern per pixel from
-// the world position, on the plane the face lies in.
+// tiles, carpet, grass, stripes) draw their pattern per pixel from the world position, on the
+// plane the face lies in. Every pattern is a per-pixel blend of the surface's two colours, so the
+// pixel only weighs the two colours already lit (and, on flat faces, the plane's coordinates come
+// from the vertices too): a pattern costs its own arithmetic and little more.
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -43,16 +45,21 @@ uniform vec3 uGround;
 // linear, so interpolating the mixed colours gives the mixed pixels).
 uniform vec4 uVeil;
 #ifdef FLAT
-flat out vec4 vColor;
+#define VARYING flat out
 #else
-out vec4 vColor;
+#define VARYING out
 #endif
+VARYING vec4 vColor;
 #ifdef PATTERN
+// The two colours lit (and scaled by the veil's 1 - share); the veil's own part is added per pixel.
+VARYING vec3 vColor2;
+#ifdef FLAT
+out vec2 vUv;
+#else
 out vec3 vWorld;
-out vec3 vLight;
-flat out vec4 vColor2;
-flat out vec2 vPattern;
 flat out vec3 vAxis;
+flat out float vRepeat;
+#endif
 #endif
 void main() {
     vec3 p = aPosition + vec3(0.0, aHalf * iStretch, 0.0);
@@ -60,80 +67,96 @@ void main() {
     float diffuse = max(dot(n, uLightDirection), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 light = uGround + uSky * sky + uSun * diffuse;
+    vec3 world = (iModel * vec4(p, 1.0)).xyz;
 #ifdef PATTERN
-    vWorld = (iModel * vec4(p, 1.0)).xyz;
-    vLight = light * (1.0 - uVeil.a);
-    vColor = iColor;
-    vColor2 = iColor2;
-    vPattern = iPattern;
-    vAxis = abs(n);
+    light *= 1.0 - uVeil.a;
+    vColor = vec4(iColor.rgb * light, iColor.a);
+    vColor2 = iColor2.rgb * light;
+    vec3 axis = abs(n);
+    float repeat = max(iPattern.y, 0.001);
+#ifdef FLAT
+    // Coordinates on the plane the face lies in, one unit per repeat of the pattern.
+    vec2 uv = (axis.y >= axis.x && axis.y >= axis.z) ? world.xz : (axis.x >= axis.z ? world.zy : world.xy);
+    vUv = uv / repeat;
+#else
+    vWorld = world;
+    vAxis = axis;
+    vRepeat = repeat;
+#endif
 #else
     vColor = vec4(mix(iColor.rgb * light, uVeil.rgb, uVeil.a), iColor.a);
 #endif
-    gl_Position = uViewProjection * (iModel * vec4(p, 1.0));
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 constexpr const char* kFragmentShader = R"(
 #ifdef FLAT
-flat in vec4 vColor;
+#define VARYING flat in
 #else
-in vec4 vColor;
+#define VARYING in
 #endif
+VARYING vec4 vColor;
 #ifdef PATTERN
+VARYING vec3 vColor2;
+#ifdef FLAT
+in vec2 vUv;
+#else
 in vec3 vWorld;
-in vec3 vLight;
-flat in vec4 vColor2;
-flat in vec2 vPattern;
 flat in vec3 vAxis;
+flat in float vRepeat;
+#endif
+uniform vec4 uVeil;
 // A hash without sine, cheaper for a software renderer: one value in [0, 1) per cell.
 float hash(vec2 q) {
     vec3 h = fract(vec3(q.xyx) * 0.1031);
     h += dot(h, h.yzx + 33.33);
     return fract((h.x + h.y) * h.z);
 }
-vec3 surface() {
-    // Coordinates on the plane the face lies in, one unit per repeat of the pattern.
-    vec2 uv = (vAxis.y >= vAxis.x && vAxis.y >= vAxis.z) ? vWorld.xz
-            : (vAxis.x >= vAxis.z ? vWorld.zy : vWorld.xy);
-    uv /= max(vPattern.y, 0.001);
-    vec3 a = vColor.rgb, b = vColor2.rgb;
+// How much of the first colour and of the second a pixel of the pattern is made of.
+vec2 weights(vec2 uv) {
 #if KIND == 1
     // Wood: planks of varying tone, with grain and a dark seam between them.
     float plank = floor(uv.y * 4.0);
     float along = uv.x + hash(vec2(plank, 3.0)) * 5.0;
     float grain = abs(fract(along * 1.5 + fract(uv.y * 4.0) * 0.35) - 0.5) * 2.0;
-    vec3 c = mix(a, b, 0.22 * grain + 0.25 * hash(vec2(plank, floor(along * 0.6))));
-    return mix(c, b * 0.7, step(fract(uv.y * 4.0), 0.06));
+    float tone = 0.22 * grain + 0.25 * hash(vec2(plank, floor(along * 0.6)));
+    float body = 1.0 - step(fract(uv.y * 4.0), 0.06);
+    return vec2(body * (1.0 - tone), body * tone + (1.0 - body) * 0.7);
 #elif KIND == 2
     // Tiles: grout lines round squares whose shade varies a little.
     vec2 f = fract(uv);
-    float grout = 1.0 - step(0.045, f.x) * step(0.045, f.y);
-    return mix(a * (0.93 + 0.1 * hash(floor(uv))), b, grout);
+    float tile = step(0.045, f.x) * step(0.045, f.y);
+    return vec2(tile * (0.93 + 0.1 * hash(floor(uv))), 1.0 - tile);
 #elif KIND == 3
     // Carpet: a fine weave inside a border band.
     vec2 w = fract(uv * 24.0);
     float weave = abs(w.x - 0.5) + abs(w.y - 0.5);
     vec2 band = abs(fract(uv * 0.5) - 0.5);
-    float border = step(0.42, max(band.x, band.y));
-    return mix(a * (0.92 + 0.12 * weave), b, border * 0.8);
+    float border = step(0.42, max(band.x, band.y)) * 0.8;
+    return vec2((1.0 - border) * (0.92 + 0.12 * weave), border);
 #elif KIND == 4
     // Grass: tufts of two greens in larger patches.
-    return mix(a, b, 0.55 * hash(floor(uv * 9.0)) + 0.3 * hash(floor(uv * 1.5) + 7.0));
+    float t = 0.55 * hash(floor(uv * 9.0)) + 0.3 * hash(floor(uv * 1.5) + 7.0);
+    return vec2(1.0 - t, t);
 #else
     // Stripes.
-    return mix(a, b, step(0.5, fract(uv.x + uv.y)));
+    float t = step(0.5, fract(uv.x + uv.y));
+    return vec2(1.0 - t, t);
 #endif
 }
-#endif
-#ifdef PATTERN
-uniform vec4 uVeil;
 #endif
 out vec4 fragColor;
 void main() {
 #ifdef PATTERN
-    // vLight carries the veil's (1 - share) already.
-    fragColor = vec4(surface() * vLight + uVeil.rgb * uVeil.a, vColor.a);
+#ifdef FLAT
+    vec2 uv = vUv;
+#else
+    vec2 uv = ((vAxis.y >= vAxis.x && vAxis.y >= vAxis.z) ? vWorld.xz
+              : (vAxis.x >= vAxis.z ? vWorld.zy : vWorld.xy)) / vRepeat;
+#endif
+    vec2 k = weights(uv);
+    fragColor = vec4(vColor.rgb * k.x + vColor2 * k.y + uVeil.rgb * uVeil.a, vColor.a);
 #else
     fragColor = vColor;
 #endif
@@ -239,8 +262,10 @@ bool IsFlatShaded(MeshShape s) { return s == MeshShape::Box || s == MeshShape::P
 
 GlRenderer::GlRenderer() {
     std::vector<std::tuple<SceneProgram*, bool, int>> programs{{&smooth_, false, 0}, {&flat_, true, 0}};
-    for (int kind = 1; kind < kPatternKinds; ++kind)
+    for (int kind = 1; kind < kPatternKinds; ++kind) {
         programs.emplace_back(&patterns_[static_cast<std::size_t>(kind)], false, kind);
+        programs.emplace_back(&flatPatterns_[static_cast<std::size_t>(kind)], true, kind);
+    }
     for (auto [program, flat, pattern] : programs) {
         program->id = Link(kVertexShader, kFragmentShader, flat, pattern);
         program->viewProjection = glGetUniformLocation(program->id, "uViewProjection");
@@ -337,8 +362,9 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &uiIndices_);
     glDeleteTextures(1, &solidTexture_);
     for (GLuint p : {smooth_.id, flat_.id, uiTextured_.id, uiSolid_.id}) glDeleteProgram(p);
-    for (const SceneProgram& p : patterns_)
-        if (p.id) glDeleteProgram(p.id);
+    for (const auto* kinds : {&patterns_, &flatPatterns_})
+        for (const SceneProgram& p : *kinds)
+            if (p.id) glDeleteProgram(p.id);
     for (auto& [key, entry] : textures_) glDeleteTextures(1, &entry.second);
 }
 
@@ -421,7 +447,7 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
     // Each program is bound, and given this frame's matrices, when a run first needs it; which
     // one is bound is tracked here, never assumed.
     const SceneProgram* program = nullptr;
-    std::array<const SceneProgram*, 2 + kPatternKinds> ready{};
+    std::array<const SceneProgram*, 2 + 2 * kPatternKinds> ready{};
     std::size_t readyCount = 0;
     const auto use = [&](const SceneProgram& p) {
         if (program == &p) return;
@@ -456,9 +482,9 @@ void GlRenderer::Draw(const std::vector<DrawInstance>& instances, const CameraVi
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
-        use(first.pattern               ? patterns_[static_cast<std::size_t>(first.pattern)]
-            : IsFlatShaded(first.shape) ? flat_
-                                        : smooth_);
+        const bool flat = IsFlatShaded(first.shape);
+        const auto kind = static_cast<std::size_t>(first.pattern);
+        use(first.pattern ? (flat ? flatPatterns_[kind] : patterns_[kind]) : flat ? flat_ : smooth_);
         DrawRun(MeshOf(first.shape, first.detail), k, end - k);
         k = end;
     }
@@ -532,20 +558,33 @@ void GlRenderer::DrawUi(const ImDrawData& data, const ScreenVeil& veil) {
     SetUpUiState(data, width, height);
     GLuint program = 0;
     GLuint texture = 0;
+    bool blending = true;
+    const auto blend = [&blending](bool on) {
+        if (on == blending) return;
+        blending = on;
+        if (on)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+    };
     const ImVec2 origin = data.DisplayPos, scale = data.FramebufferScale;
     constexpr GLenum indexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList& list = *data.CmdLists[n];
+        const std::vector<UiRun> runs = SplitUiRuns(list, solidTexture(), uiRunIndices_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size) * sizeof(ImDrawVert),
                      list.VtxBuffer.Data, GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(list.IdxBuffer.Size) * sizeof(ImDrawIdx), list.IdxBuffer.Data,
+                     static_cast<GLsizeiptr>(uiRunIndices_.size() * sizeof(ImDrawIdx)), uiRunIndices_.data(),
                      GL_STREAM_DRAW);
-        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        std::size_t r = 0;
+        for (int c = 0; c < list.CmdBuffer.Size; ++c) {
+            const ImDrawCmd& cmd = list.CmdBuffer[c];
             if (cmd.UserCallback) {
                 if (cmd.UserCallback == ImDrawCallback_ResetRenderState) {
                     SetUpUiState(data, width, height);
                     program = texture = 0;
+                    blending = true;
                 } else if (cmd.UserCallback == &EndOfScreenVeil) {
                     SetUiVeil({});
                     program = 0;
@@ -559,7 +598,9 @@ void GlRenderer::DrawUi(const ImDrawData& data, const ScreenVeil& veil) {
             const float y0 = std::max((cmd.ClipRect.y - origin.y) * scale.y, 0.0f);
             const float x1 = std::min((cmd.ClipRect.z - origin.x) * scale.x, static_cast<float>(width));
             const float y1 = std::min((cmd.ClipRect.w - origin.y) * scale.y, static_cast<float>(height));
-            if (x1 <= x0 || y1 <= y0 || cmd.ElemCount == 0) continue;
+            const std::size_t firstRun = r;
+            while (r < runs.size() && runs[r].command == c) ++r;
+            if (x1 <= x0 || y1 <= y0 || firstRun == r) continue;
             glScissor(static_cast<GLint>(x0), static_cast<GLint>(static_cast<float>(height) - y1),
                       static_cast<GLsizei>(x1 - x0), static_cast<GLsizei>(y1 - y0));
             const bool solid = cmd.TextureId == solidTexture();
@@ -573,9 +614,12 @@ void GlRenderer::DrawUi(const ImDrawData& data, const ScreenVeil& veil) {
                 texture = id;
                 glBindTexture(GL_TEXTURE_2D, texture);
             }
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), indexType,
-                                     reinterpret_cast<void*>(cmd.IdxOffset * sizeof(ImDrawIdx)),
-                                     static_cast<GLint>(cmd.VtxOffset));
+            for (std::size_t k = firstRun; k < r; ++k) {
+                blend(!runs[k].opaque);
+                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(runs[k].count), indexType,
+                                         reinterpret_cast<void*>(runs[k].first * sizeof(ImDrawIdx)),
+                                         static_cast<GLint>(cmd.VtxOffset));
+            }
         }
         // A veil reaches no further than the list it was laid in.
         if (uiVeil_.on()) {
@@ -587,6 +631,44 @@ void GlRenderer::DrawUi(const ImDrawData& data, const ScreenVeil& veil) {
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
+}
+
+std::vector<GlRenderer::UiRun> GlRenderer::SplitUiRuns(const ImDrawList& list, ImTextureID solid,
+                                                       std::vector<ImDrawIdx>& indices) {
+    std::vector<UiRun> runs;
+    indices.clear();
+    indices.reserve(static_cast<std::size_t>(list.IdxBuffer.Size));
+    for (int c = 0; c < list.CmdBuffer.Size; ++c) {
+        const ImDrawCmd& cmd = list.CmdBuffer[c];
+        if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+        const auto begin = static_cast<std::size_t>(cmd.IdxOffset);
+        const std::size_t end =
+            std::min(begin + cmd.ElemCount, static_cast<std::size_t>(list.IdxBuffer.Size));
+        const auto add = [&](std::size_t from, std::size_t to, bool opaque) {
+            if (to <= from) return;
+            if (!runs.empty() && runs.back().command == c && runs.back().opaque == opaque &&
+                runs.back().first + runs.back().count == indices.size()) {
+                runs.back().count += to - from;
+            } else {
+                runs.push_back({c, indices.size(), to - from, opaque});
+            }
+            indices.insert(indices.end(), list.IdxBuffer.Data + from, list.IdxBuffer.Data + to);
+        };
+        if (cmd.TextureId != solid) {
+            add(begin, end, false);
+            continue;
+        }
+        // Flat fills take each triangle's colour from its last vertex: a triangle with no alpha
+        // there changes no pixel and is left out, one with full alpha needs no blending.
+        for (std::size_t i = begin; i + 3 <= end; i += 3) {
+            const std::size_t last = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(i + 2)];
+            if (last >= static_cast<std::size_t>(list.VtxBuffer.Size)) continue;
+            const unsigned alpha = (list.VtxBuffer[static_cast<int>(last)].col >> IM_COL32_A_SHIFT) & 0xFF;
+            if (alpha == 0) continue;
+            add(i, i + 3, alpha == 0xFF);
+        }
+    }
+    return runs;
 }
 
 GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {

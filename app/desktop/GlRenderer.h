@@ -40,6 +40,21 @@ public:
     /// commands before an EndOfScreenVeil callback mixed towards `veil` as Draw mixes the view.
     void DrawUi(const ImDrawData& data, const ScreenVeil& veil = {});
 
+    /// A stretch of one draw command's triangles, drawn with blending or without.
+    struct UiRun {
+        int command;        ///< index in the list's CmdBuffer
+        std::size_t first;  ///< in the indices SplitUiRuns wrote
+        std::size_t count;
+        bool opaque;
+    };
+    /// The triangles of `list` as DrawUi draws them, into `indices` in the list's order: those of
+    /// `solid` fills whose colour (their last vertex's) has full alpha are opaque and drawn without
+    /// blending, which spares a software renderer the read of what lies beneath and lets it skip
+    /// whatever lay under a tile they cover whole; those with none are left out; the rest, and all
+    /// textured ones, are blended.
+    static std::vector<UiRun> SplitUiRuns(const ImDrawList& list, ImTextureID solid,
+                                          std::vector<ImDrawIdx>& indices);
+
     /// A 1 x 1 white texture for flat-coloured 2D fills: commands that use it are drawn without
     /// sampling (one colour per triangle, its last vertex's), which software rasterisers do in
     /// far less time than a filtered fetch per pixel.
@@ -101,9 +116,11 @@ private:
 
     SceneProgram smooth_;  ///< round shapes: colour interpolated across the face
     SceneProgram flat_;    ///< boxes and planes: every face is lit alike all over
-    /// Per surface pattern (index 0 unused): a program each, so a pixel runs only its own pattern.
+    /// Per surface pattern (index 0 unused): a program each, so a pixel runs only its own pattern;
+    /// round shapes and flat-faced ones apart, as for plain colours.
     static constexpr int kPatternKinds = 6;
     std::array<SceneProgram, kPatternKinds> patterns_{};
+    std::array<SceneProgram, kPatternKinds> flatPatterns_{};
     UiProgram uiTextured_;
     UiProgram uiSolid_;
     GLuint instanceBuffer_ = 0;
@@ -117,6 +134,7 @@ private:
     ScreenVeil uiVeil_;  ///< what the 2D programs mix in now
     std::vector<Pending> pending_;
     std::vector<InstanceData> staged_;
+    std::vector<ImDrawIdx> uiRunIndices_;  /// the 2D list's, as SplitUiRuns keeps them
     int drawCalls_ = 0;
     int drawnInstances_ = 0;
     std::int64_t triangles_ = 0;

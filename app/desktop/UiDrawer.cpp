@@ -68,6 +68,153 @@ bool CoversScreenFlat(const Image& image, const std::array<ImVec2, 4>& q, float 
 
 void EndOfScreenVeil(const ImDrawList*, const ImDrawCmd*) {}
 
+float RoundingOf(ImVec2 lo, ImVec2 hi, float rounding, ImDrawFlags corners) {
+    if ((corners & ImDrawFlags_RoundCornersMask_) == 0) corners |= ImDrawFlags_RoundCornersAll;
+    const auto has = [corners](ImDrawFlags f) { return (corners & f) == f; };
+    // ImGui's clamp: half the side that two rounded corners share, less a pixel.
+    const float w = hi.x - lo.x, h = hi.y - lo.y;
+    const bool across = has(ImDrawFlags_RoundCornersTop) || has(ImDrawFlags_RoundCornersBottom);
+    const bool down = has(ImDrawFlags_RoundCornersLeft) || has(ImDrawFlags_RoundCornersRight);
+    rounding = std::min(rounding, w * (across ? 0.5f : 1.0f) - 1.0f);
+    return std::min(rounding, h * (down ? 0.5f : 1.0f) - 1.0f);
+}
+
+void AddRoundedFill(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 col, float rounding, ImDrawFlags corners) {
+    if (((col >> IM_COL32_A_SHIFT) & 0xFF) == 0 || !(hi.x > lo.x) || !(hi.y > lo.y)) return;
+    if ((corners & ImDrawFlags_RoundCornersMask_) == 0) corners |= ImDrawFlags_RoundCornersAll;
+    rounding = RoundingOf(lo, hi, rounding, corners);
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    if (rounding <= 0.5f) {
+        list.PrimReserve(6, 4);
+        list.PrimRect(lo, hi, col);
+        return;
+    }
+    const float tl = corners & ImDrawFlags_RoundCornersTopLeft ? rounding : 0.0f;
+    const float tr = corners & ImDrawFlags_RoundCornersTopRight ? rounding : 0.0f;
+    const float br = corners & ImDrawFlags_RoundCornersBottomRight ? rounding : 0.0f;
+    const float bl = corners & ImDrawFlags_RoundCornersBottomLeft ? rounding : 0.0f;
+    const float left = std::max(tl, bl), right = std::max(tr, br);
+
+    // The corners' arc points, exactly those ImGui would outline the box with.
+    struct Corner {
+        ImVec2 centre;
+        float radius;
+        int from, to;  // twelfths of a turn
+    };
+    const Corner arcs[] = {{ImVec2(lo.x + tl, lo.y + tl), tl, 6, 9},
+                           {ImVec2(hi.x - tr, lo.y + tr), tr, 9, 12},
+                           {ImVec2(hi.x - br, hi.y - br), br, 0, 3},
+                           {ImVec2(lo.x + bl, hi.y - bl), bl, 3, 6}};
+    const int start = list._Path.Size;
+    int arcPoints = 0;
+    std::array<int, 4> counts{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (arcs[k].radius <= 0) continue;
+        const int before = list._Path.Size;
+        list.PathArcToFast(arcs[k].centre, arcs[k].radius, arcs[k].from, arcs[k].to);
+        counts[k] = list._Path.Size - before;
+        arcPoints += counts[k];
+    }
+    // The list's path is only borrowed: what it held before is left as it was.
+    const ImVector<ImVec2> path = list._Path;
+    list._Path.resize(start);
+
+    // The bands: the middle one from top to bottom, the side ones between their corners.
+    struct Band {
+        ImVec2 a, b;
+    };
+    const Band bands[] = {{ImVec2(lo.x + left, lo.y), ImVec2(hi.x - right, hi.y)},
+                          {ImVec2(lo.x, lo.y + tl), ImVec2(lo.x + left, hi.y - bl)},
+                          {ImVec2(hi.x - right, lo.y + tr), ImVec2(hi.x, hi.y - br)}};
+    int quads = 0;
+    for (const Band& b : bands) quads += b.b.x > b.a.x && b.b.y > b.a.y ? 1 : 0;
+    int fanTriangles = 0;
+    for (const int n : counts) fanTriangles += std::max(n - 1, 0);
+    int fans = 0;
+    for (const int n : counts) fans += n > 1 ? 1 : 0;
+    list.PrimReserve(quads * 6 + fanTriangles * 3, quads * 4 + arcPoints + fans);
+    for (const Band& b : bands)
+        if (b.b.x > b.a.x && b.b.y > b.a.y) list.PrimRectUV(b.a, b.b, uv, uv, col);
+    int at = start;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int n = counts[k];
+        if (n > 1) {
+            const auto centre = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+            list.PrimWriteVtx(arcs[k].centre, uv, col);
+            for (int i = 0; i < n; ++i) list.PrimWriteVtx(path[at + i], uv, col);
+            for (int i = 0; i + 1 < n; ++i) {
+                list.PrimWriteIdx(centre);
+                list.PrimWriteIdx(static_cast<ImDrawIdx>(centre + 1 + i));
+                list.PrimWriteIdx(static_cast<ImDrawIdx>(centre + 2 + i));
+            }
+        } else if (n == 1) {
+            // A lone arc point takes a vertex it never uses; keep the reserved count honest.
+            list.PrimWriteVtx(path[at], uv, col);
+        }
+        at += n;
+    }
+}
+
+bool AddBottomRing(ImDrawList& list, const BottomBox& inner, const BottomBox& outer, float top, ImU32 col) {
+    if (((col >> IM_COL32_A_SHIFT) & 0xFF) == 0) return true;
+    const float ri = inner.radius, ro = outer.radius;
+    if (!(ri > 0.5f) || !(ro > 0.5f) || inner.left < outer.left || inner.right > outer.right ||
+        inner.bottom > outer.bottom || top < inner.straightTop || top < outer.straightTop ||
+        top > inner.bottom - ri || top > outer.bottom - ro || inner.right - inner.left < 2 * ri ||
+        outer.right - outer.left < 2 * ro)
+        return false;
+    // Both outlines from the top of the left side, round the bottom, to the top of the right side,
+    // every arc point of the inner box paired with the outer's in the same direction.
+    const int start = list._Path.Size;
+    const ImVec2 leftCentre(inner.left + ri, inner.bottom - ri),
+        rightCentre(inner.right - ri, inner.bottom - ri);
+    list.PathArcToFast(leftCentre, ri, 3, 6);
+    const int leftEnd = list._Path.Size;
+    list.PathArcToFast(rightCentre, ri, 0, 3);
+    std::vector<ImVec2> in, out;
+    const auto pair = [&](ImVec2 p, ImVec2 innerCentre, ImVec2 outerCentre) {
+        in.push_back(p);
+        out.emplace_back(outerCentre.x + (p.x - innerCentre.x) / ri * ro,
+                         outerCentre.y + (p.y - innerCentre.y) / ri * ro);
+    };
+    const ImVec2 outerLeft(outer.left + ro, outer.bottom - ro),
+        outerRight(outer.right - ro, outer.bottom - ro);
+    in.emplace_back(inner.left, top);
+    out.emplace_back(outer.left, top);
+    for (int i = leftEnd - 1; i >= start; --i) pair(list._Path[i], leftCentre, outerLeft);
+    for (int i = list._Path.Size - 1; i >= leftEnd; --i) pair(list._Path[i], rightCentre, outerRight);
+    in.emplace_back(inner.right, top);
+    out.emplace_back(outer.right, top);
+    list._Path.resize(start);
+
+    // Every piece turns the same way round, or the outlines do not nest and the ring would fold.
+    const auto cross = [](ImVec2 a, ImVec2 b, ImVec2 c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    float turn = 0;
+    for (std::size_t k = 0; k + 1 < in.size(); ++k)
+        for (const float t : {cross(in[k], in[k + 1], out[k + 1]), cross(in[k], out[k + 1], out[k])}) {
+            if (std::abs(t) < 1e-3f) continue;
+            if (turn == 0) turn = t;
+            if ((t > 0) != (turn > 0)) return false;
+        }
+
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    const int n = static_cast<int>(in.size());
+    list.PrimReserve((n - 1) * 6, 2 * n);
+    const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+    for (int k = 0; k < n; ++k) {
+        list.PrimWriteVtx(in[static_cast<std::size_t>(k)], uv, col);
+        list.PrimWriteVtx(out[static_cast<std::size_t>(k)], uv, col);
+    }
+    for (int k = 0; k + 1 < n; ++k) {
+        const auto i0 = static_cast<ImDrawIdx>(base + 2 * k), o0 = static_cast<ImDrawIdx>(i0 + 1);
+        const auto i1 = static_cast<ImDrawIdx>(i0 + 2), o1 = static_cast<ImDrawIdx>(i0 + 3);
+        for (const ImDrawIdx v : {i0, i1, o1, i0, o1, o0}) list.PrimWriteIdx(v);
+    }
+    return true;
+}
+
 std::vector<TextLine> LayoutText(const ImFont& font, float pixelSize, std::string_view text, float maxWidth) {
     const float scale = font.FontSize > 0 ? pixelSize / font.FontSize : 1.0f;
     std::vector<TextLine> lines;
@@ -443,39 +590,51 @@ bool UiDrawer::DrawSkinned(Engine& engine, ImDrawList& list, const Image& image,
     const auto rect = [&](ImVec2 a, ImVec2 b, ImVec4 colour, float r, ImDrawFlags flags = 0) {
         colour.w = std::clamp(colour.w, 0.0f, 1.0f);
         if (colour.w <= 0.002f) return;
-        list.AddRectFilled(a, b, ImGui::ColorConvertFloat4ToU32(colour), r, flags);
+        AddRoundedFill(list, a, b, ImGui::ColorConvertFloat4ToU32(colour), r, flags);
     };
-    // Only solid things cast shadows; a tinted veil over the game would only smudge it. Software
-    // renderers pay for every blended pixel, so the shadow is drawn where it shows, not under the
-    // face: two soft bands along the bottom, where it falls.
+    const bool lipped = control && look != ControlLook::Disabled && c.w >= 0.5f;
+    // A face without see-through parts hides what lies under it: what is drawn before it is drawn
+    // only where it shows round it, and the light on it is mixed in beforehand.
+    const bool opaque = ((ImGui::ColorConvertFloat4ToU32(c) >> IM_COL32_A_SHIFT) & 0xFF) == 0xFF;
+    const ImVec2 faceLo(lo.x, lo.y + sink), faceHi(hi.x, hi.y + sink);
+    const float faceRadius = RoundingOf(faceLo, faceHi, radius, ImDrawFlags_RoundCornersAll);
+    const ImVec2 lipLo(lo.x, std::max(lo.y, hi.y - 2 * radius) + 4), lipHi(hi.x, hi.y + 4);
+    const float lipRadius = RoundingOf(lipLo, lipHi, radius, ImDrawFlags_RoundCornersBottom);
+    const BottomBox face{lo.x, hi.x, faceLo.y + faceRadius, faceHi.y, faceRadius};
+    const BottomBox lip{lo.x, hi.x, lipLo.y, lipHi.y, lipRadius};
+    // Face and lip together: the face's sides, the lip's bottom (it hangs below the face).
+    const BottomBox cover = lipped ? BottomBox{lo.x, hi.x, face.straightTop, lip.bottom, lip.radius} : face;
+    // Only solid things cast shadows; a tinted veil over the game would only smudge it. Two soft
+    // bands along the bottom, where it falls.
     if (skin_.shadows && c.w >= 0.5f) {
         const float drop = control ? 5 - sink : 6;
-        // Soft by themselves: drawn without edge fringes, which halves their triangles.
-        const ImDrawListFlags flags = list.Flags;
-        list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
         for (int k = 2; k >= 1; --k) {
             const float grow = 2.5f * static_cast<float>(k);
             const float top = std::max(lo.y, hi.y - 2 * (radius + grow)) + drop;
-            rect(ImVec2(lo.x - grow, top), ImVec2(hi.x + grow, hi.y + grow + drop),
-                 ImVec4(0, 0, 0, 0.1f * c.w), radius + grow, ImDrawFlags_RoundCornersBottom);
+            const ImVec2 a(lo.x - grow, top), b(hi.x + grow, hi.y + grow + drop);
+            const ImVec4 shade(0, 0, 0, 0.1f * c.w);
+            const BottomBox band{a.x, b.x, top, b.y,
+                                 RoundingOf(a, b, radius + grow, ImDrawFlags_RoundCornersBottom)};
+            if (!opaque || !AddBottomRing(list, cover, band, top, ImGui::ColorConvertFloat4ToU32(shade)))
+                rect(a, b, shade, radius + grow, ImDrawFlags_RoundCornersBottom);
         }
-        list.Flags = flags;
     }
-    if (control && look != ControlLook::Disabled && c.w >= 0.5f) {
-        // The button's lip: its own colour, darker, showing below the face (only its bottom is seen).
-        rect(ImVec2(lo.x, std::max(lo.y, hi.y - 2 * radius) + 4), ImVec2(hi.x, hi.y + 4),
-             ImVec4(c.x * 0.62f, c.y * 0.62f, c.z * 0.62f, c.w), radius, ImDrawFlags_RoundCornersBottom);
+    if (lipped) {
+        // The button's lip: its own colour, darker, showing below the face.
+        const ImVec4 dark(c.x * 0.62f, c.y * 0.62f, c.z * 0.62f, c.w);
+        if (!opaque ||
+            !AddBottomRing(list, face, lip, face.bottom - face.radius, ImGui::ColorConvertFloat4ToU32(dark)))
+            rect(lipLo, lipHi, dark, radius, ImDrawFlags_RoundCornersBottom);
     }
-    lo.y += sink;
-    hi.y += sink;
-    rect(lo, hi, c, radius);
+    rect(faceLo, faceHi, c, radius);
     if (control && look != ControlLook::Disabled && h > 20) {
-        // A soft light across the top half.
-        const ImDrawListFlags flags = list.Flags;
-        list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
-        rect(ImVec2(lo.x + 2, lo.y + 2), ImVec2(hi.x - 2, lo.y + h * 0.42f), ImVec4(1, 1, 1, 0.09f * c.w),
+        // A soft light across the top half: on an opaque face, the colour it gives, drawn opaque.
+        constexpr float kLight = 0.09f;
+        const ImVec4 light = opaque ? ImVec4(c.x + (1 - c.x) * kLight, c.y + (1 - c.y) * kLight,
+                                             c.z + (1 - c.z) * kLight, 1.0f)
+                                    : ImVec4(1, 1, 1, kLight * c.w);
+        rect(ImVec2(faceLo.x + 2, faceLo.y + 2), ImVec2(faceHi.x - 2, faceLo.y + h * 0.42f), light,
              std::max(radius - 2, 0.0f), ImDrawFlags_RoundCornersTop);
-        list.Flags = flags;
     }
     if (solid) list.PopTextureID();
     return true;

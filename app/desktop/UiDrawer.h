@@ -41,6 +41,33 @@ std::vector<TextLine> LayoutText(const ImFont& font, float pixelSize, std::strin
 /// Empty when nothing shows.
 std::vector<glm::vec2> FillShape(ImageFillMethod method, int origin, bool clockwise, float amount);
 
+/// Fills the rectangle `lo`..`hi` with `corners` rounded by `rounding` pixels (clamped as ImGui's
+/// AddRectFilled clamps it, its corner points the same), without an anti-aliased fringe. ImGui fans
+/// a rounded box out of one corner into long slivers; a software rasteriser shades every 4 x 4 block
+/// a triangle's edge crosses, so slivers cost it many times their area. Here the box is a band
+/// through the middle, one down each side and a small fan in each corner: few, compact triangles,
+/// and a middle large enough to cover whole tiles.
+void AddRoundedFill(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 col, float rounding,
+                    ImDrawFlags corners = ImDrawFlags_RoundCornersAll);
+
+/// The corner radius ImGui's AddRectFilled gives a `lo`..`hi` box asked for `rounding` at `corners`.
+float RoundingOf(ImVec2 lo, ImVec2 hi, float rounding, ImDrawFlags corners);
+
+/// A box whose bottom corners are rounded by `radius`, seen from `straightTop` down: it covers
+/// `left`..`right` from there to its corners, and round them to `bottom`.
+struct BottomBox {
+    float left = 0, right = 0;
+    float straightTop = 0;
+    float bottom = 0;
+    float radius = 0;
+};
+
+/// Fills what `outer` covers from `top` down and `inner` leaves showing: a shadow or a lip seen
+/// round the face that hides the rest of it, drawn where it shows instead of under the face (a
+/// software renderer pays for every pixel, hidden or not). The boxes' arcs are ImGui's for the
+/// inner radius. False, drawing nothing, when `inner` does not nest in `outer` from `top` down.
+bool AddBottomRing(ImDrawList& list, const BottomBox& inner, const BottomBox& outer, float top, ImU32 col);
+
 /// How flat-coloured elements are dressed. The plain skin draws every element as its rectangle;
 /// the game's skin rounds panels and buttons, gives them a soft shadow, and shows a button's hover,
 /// pressed and disabled states.

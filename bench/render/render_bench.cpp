@@ -4,6 +4,9 @@
 // the cat running so its animation, shadow and the fading of what hides it are in every frame.
 // Run: xvfb-run -a build/release/bench/velmora_render_bench (LP_NUM_THREADS=1 for one core).
 // VELMORA_RENDER_SHOT=FILE.png saves the last frame drawn, to compare the look between changes.
+// VELMORA_RENDER_FRAMES=N measures N frames instead of 600. Under callgrind, start it with
+// --instr-atstart=no: only the measured frames are counted, the renderer's threads among them,
+// which gives a count of instructions per frame that does not move with the machine's load.
 #include "app/desktop/DesktopWindow.h"
 #include "app/desktop/FrameRenderer.h"
 #include "app/desktop/OffscreenTarget.h"
@@ -14,13 +17,22 @@
 #include "platform/core/Log.h"
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 #include <epoxy/gl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <ctime>
 #include <numeric>
 #include <unistd.h>
 
@@ -32,6 +44,14 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 double Ms(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+/// CPU time of every thread of the process (the game's and the software renderer's): on a machine
+/// that other work shares, a steadier measure of what a frame costs than the time on the clock.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double Mean(const std::vector<double>& v) {
@@ -118,6 +138,12 @@ private:
 /// first time a draw needs it, which a window has long done by the time anyone plays.
 constexpr int kWarmUpFrames = 30;
 
+int MeasuredFrames() {
+    const char* n = std::getenv("VELMORA_RENDER_FRAMES");
+    const int frames = n ? std::atoi(n) : 0;
+    return frames > 0 ? frames : 600;
+}
+
 void BM_Frame(benchmark::State& state, const char* scene) {
     SceneBench bench(state, scene);
     if (!bench.ok()) return;
@@ -125,8 +151,10 @@ void BM_Frame(benchmark::State& state, const char* scene) {
         bench.engine().Step(kFrame);
         bench.Draw();
     }
-    std::vector<double> update, draw, total;
+    std::vector<double> update, draw, total, cpu;
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
+        const double c0 = ProcessCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         bench.engine().Step(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
@@ -135,21 +163,31 @@ void BM_Frame(benchmark::State& state, const char* scene) {
         update.push_back(Ms(t0, t1));
         draw.push_back(Ms(t1, t2));
         total.push_back(Ms(t0, t2));
+        cpu.push_back(ProcessCpuMs() - c0);
     }
+    glFinish();
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(scene);
     state.counters["frame_mean_ms"] = Mean(total);
     state.counters["frame_p99_ms"] = P99(total);
+    state.counters["cpu_mean_ms"] = Mean(cpu);
+    state.counters["cpu_p99_ms"] = P99(cpu);
     state.counters["update_mean_ms"] = Mean(update);
     state.counters["draw_mean_ms"] = Mean(draw);
     state.counters["instances"] = static_cast<double>(bench.renderer().instanceCount());
     state.counters["drawn"] = bench.renderer().gl().drawnInstances();
     state.counters["triangles"] = static_cast<double>(bench.renderer().gl().triangles());
     state.counters["draw_calls"] = bench.renderer().gl().drawCalls();
+    if (const ImDrawData* ui = ImGui::GetDrawData())
+        state.counters["ui_triangles"] = static_cast<double>(ui->TotalIdxCount) / 3.0;
     state.SetLabel(bench.glName());
 }
-BENCHMARK_CAPTURE(BM_Frame, MainMenu, "MainMenu")->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, Level1, "Level1")->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, Level2, "Level2")->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Frame, Level3, "Level3")->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, MainMenu, "MainMenu")
+    ->Iterations(MeasuredFrames())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, Level1, "Level1")->Iterations(MeasuredFrames())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, Level2, "Level2")->Iterations(MeasuredFrames())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Frame, Level3, "Level3")->Iterations(MeasuredFrames())->Unit(benchmark::kMillisecond);
 
 // The same frames with the GPU drained after each pass: where the drawing time goes.
 void BM_Passes(benchmark::State& state, const char* name) {
@@ -171,9 +209,10 @@ void BM_Passes(benchmark::State& state, const char* name) {
     state.counters["ui_images"] = bench.renderer().ui().counts().images;
     state.counters["ui_texts"] = bench.renderer().ui().counts().texts;
 }
-void BM_Level1Passes(benchmark::State& state) { BM_Passes(state, "Level1"); }
-BENCHMARK(BM_Level1Passes)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Passes, MainMenu, "MainMenu")->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Passes, Level1, "Level1")->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Passes, Level2, "Level2")->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Passes, Level3, "Level3")->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vm

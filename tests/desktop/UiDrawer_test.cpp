@@ -332,6 +332,187 @@ TEST_F(UiDrawerTest, TheGameSkinRoundsShadowsAndShadesButtonsByTheirState) {
     EXPECT_TRUE(shadowBelow);
 }
 
+struct Triangle {
+    ImVec2 a, b, c;
+    ImU32 col;
+};
+
+std::vector<Triangle> TrianglesOf(const ImDrawList& list, int fromIndex = 0) {
+    std::vector<Triangle> out;
+    for (int i = fromIndex; i + 2 < list.IdxBuffer.Size; i += 3) {
+        const ImDrawVert& a = list.VtxBuffer[list.IdxBuffer[i]];
+        const ImDrawVert& b = list.VtxBuffer[list.IdxBuffer[i + 1]];
+        const ImDrawVert& c = list.VtxBuffer[list.IdxBuffer[i + 2]];
+        out.push_back({a.pos, b.pos, c.pos, c.col});
+    }
+    return out;
+}
+
+float Cross(ImVec2 a, ImVec2 b, ImVec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+bool Holds(const Triangle& t, ImVec2 p) {
+    const float d1 = Cross(t.a, t.b, p), d2 = Cross(t.b, t.c, p), d3 = Cross(t.c, t.a, p);
+    return (d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0);
+}
+
+int Coverage(const std::vector<Triangle>& ts, ImVec2 p) {
+    int n = 0;
+    for (const Triangle& t : ts) n += Holds(t, p) ? 1 : 0;
+    return n;
+}
+
+/// The outline ImGui's AddRectFilled fills for the box.
+std::vector<ImVec2> ImGuiOutline(ImVec2 lo, ImVec2 hi, float rounding, ImDrawFlags corners) {
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    list.PathRect(lo, hi, rounding, corners);
+    std::vector<ImVec2> out(list._Path.begin(), list._Path.end());
+    list.PathClear();
+    return out;
+}
+
+bool InsideConvex(const std::vector<ImVec2>& poly, ImVec2 p) {
+    float sign = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const float c = Cross(poly[i], poly[(i + 1) % poly.size()], p);
+        if (std::abs(c) < 1e-6f) continue;
+        if (sign == 0) sign = c;
+        if ((c > 0) != (sign > 0)) return false;
+    }
+    return true;
+}
+
+float DistanceToOutline(const std::vector<ImVec2>& poly, ImVec2 p) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const ImVec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        const float dx = b.x - a.x, dy = b.y - a.y, len = dx * dx + dy * dy;
+        const float t = len > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+    }
+    return best;
+}
+
+TEST_F(UiDrawerTest, RoundedFillsCoverWhatImGuiWouldOnceEach) {
+    struct Case {
+        const char* what;
+        ImVec2 lo, hi;
+        float rounding;
+        ImDrawFlags corners;
+    };
+    const Case cases[] = {
+        {"a button", {100, 100}, {320, 176}, 14, ImDrawFlags_RoundCornersAll},
+        {"a light band, rounded at the top", {102, 102}, {318, 130}, 12, ImDrawFlags_RoundCornersTop},
+        {"a shadow band, rounded at the bottom", {95, 150}, {325, 186}, 19, ImDrawFlags_RoundCornersBottom},
+        {"a joystick disc", {40, 40}, {300, 300}, 130, ImDrawFlags_RoundCornersAll},
+        {"flags left empty round every corner", {10, 10}, {90, 60}, 10, 0},
+        {"a box too low for its rounding", {10, 10}, {200, 18}, 14, ImDrawFlags_RoundCornersAll},
+        {"no rounding", {10, 10}, {60, 40}, 0, ImDrawFlags_RoundCornersAll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImGui::NewFrame();
+        ImDrawList& list = *ImGui::GetBackgroundDrawList();
+        const int first = list.IdxBuffer.Size;
+        AddRoundedFill(list, c.lo, c.hi, IM_COL32(200, 100, 50, 255), c.rounding, c.corners);
+        const std::vector<Triangle> ts = TrianglesOf(list, first);
+        const std::vector<ImVec2> outline = ImGuiOutline(c.lo, c.hi, c.rounding, c.corners);
+        ImGui::EndFrame();
+        ASSERT_FALSE(ts.empty());
+        int checked = 0;
+        for (float y = c.lo.y - 2.37f; y < c.hi.y + 2; y += 1.3f)
+            for (float x = c.lo.x - 2.61f; x < c.hi.x + 2; x += 1.3f) {
+                const ImVec2 p(x, y);
+                if (DistanceToOutline(outline, p) < 0.05f) continue;
+                ASSERT_EQ(Coverage(ts, p), InsideConvex(outline, p) ? 1 : 0) << "at " << x << ", " << y;
+                ++checked;
+            }
+        EXPECT_GT(checked, 100);
+    }
+}
+
+TEST_F(UiDrawerTest, ARingFillsWhatTheOuterBoxShowsRoundTheInnerOne) {
+    struct Case {
+        const char* what;
+        BottomBox inner, outer;
+        float top;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a panel's shadow, dropped below it", {100, 400, 114, 200, 14}, {95, 405, 168, 211, 19}, 168, true},
+        {"a pressed button's shadow round face and lip",
+         {100, 320, 117, 180, 14},
+         {97.5f, 322.5f, 145, 180.5f, 16.5f},
+         145,
+         true},
+        {"a lip below its face", {100, 320, 114, 176, 14}, {100, 320, 152, 180, 14}, 162, true},
+        {"an inner box wider than the outer", {90, 330, 114, 176, 14}, {100, 320, 152, 180, 14}, 162, false},
+        {"the ring starting above the inner box's sides",
+         {100, 400, 114, 200, 14},
+         {95, 405, 105, 211, 19},
+         105,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImGui::NewFrame();
+        ImDrawList& list = *ImGui::GetBackgroundDrawList();
+        const int first = list.IdxBuffer.Size;
+        EXPECT_EQ(AddBottomRing(list, c.inner, c.outer, c.top, IM_COL32(0, 0, 0, 26)), c.drawn);
+        const std::vector<Triangle> ts = TrianglesOf(list, first);
+        ImGui::EndFrame();
+        if (!c.drawn) {
+            EXPECT_TRUE(ts.empty()) << "refused, it draws nothing";
+            continue;
+        }
+        const auto box = [&c](const BottomBox& b) {
+            return ImGuiOutline(ImVec2(b.left, c.top - 40), ImVec2(b.right, b.bottom), b.radius,
+                                ImDrawFlags_RoundCornersBottom);
+        };
+        const std::vector<ImVec2> inner = box(c.inner), outer = box(c.outer);
+        int ring = 0;
+        for (float y = c.top + 0.37f; y < c.outer.bottom + 2; y += 0.7f)
+            for (float x = c.outer.left - 2.61f; x < c.outer.right + 2; x += 0.7f) {
+                const ImVec2 p(x, y);
+                // The outer arcs follow the inner one's directions, a little off ImGui's own.
+                if (DistanceToOutline(inner, p) < 0.05f || DistanceToOutline(outer, p) < 1.2f) continue;
+                const bool shows = InsideConvex(outer, p) && !InsideConvex(inner, p);
+                ASSERT_EQ(Coverage(ts, p), shows ? 1 : 0) << "at " << x << ", " << y;
+                ring += shows ? 1 : 0;
+            }
+        EXPECT_GT(ring, 20);
+    }
+}
+
+TEST_F(UiDrawerTest, AnOpaqueFaceHidesItsShadowSoTheShadowIsDrawnOnlyRoundIt) {
+    struct Case {
+        const char* what;
+        float alpha;
+        bool underFace;
+    };
+    const Case cases[] = {{"opaque", 1.0f, false}, {"see-through", 0.8f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SkinScene s;
+        s.button->GetComponent<Image>()->color.a = c.alpha;
+        ImGui::NewFrame();
+        ImDrawList& list = *ImGui::GetBackgroundDrawList();
+        UiDrawer drawer(
+            *fonts, [](const std::shared_ptr<const Texture>&) { return ImTextureID(nullptr); }, nullptr,
+            UiSkin::Game());
+        drawer.Draw(s.engine, list, 1000, 500, nullptr);
+        std::vector<Triangle> shadow;
+        for (const Triangle& t : TrianglesOf(list)) {
+            const ImVec4 col = ImGui::ColorConvertU32ToFloat4(t.col);
+            if (col.x == 0 && col.y == 0 && col.z == 0 && col.w > 0) shadow.push_back(t);
+        }
+        ImGui::EndFrame();
+        // The button spans 100..300 across and 300..400 down; its lip and shadow hang below.
+        EXPECT_GE(Coverage(shadow, ImVec2(200.3f, 406.3f)), 1) << "the shadow shows below the button";
+        EXPECT_GE(Coverage(shadow, ImVec2(96.3f, 380.3f)), 1) << "and beside it";
+        EXPECT_EQ(Coverage(shadow, ImVec2(200.3f, 390.3f)) > 0, c.underFace);
+    }
+}
+
 TEST_F(UiDrawerTest, TextsThatDoNotFitTheirElementsAreNamed) {
     struct Case {
         const char* what;
