@@ -12,6 +12,7 @@
 #include "app/driver/verbs/RewardVerbs.h"
 #include "app/driver/verbs/SceneVerbs.h"
 #include "app/driver/verbs/SoundVerbs.h"
+#include "app/driver/verbs/WebVerbs.h"
 #include "app/driver/verbs/Words.h"
 #include "platform/content/Content.h"
 #include "platform/content/ReadFile.h"
@@ -130,6 +131,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddRewardVerbs(*this);
     AddNetVerbs(*this);
     AddGuiVerbs(*this);
+    AddWebVerbs(*this);
 }
 
 ScriptDriver::~ScriptDriver() = default;
