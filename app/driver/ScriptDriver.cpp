@@ -13,6 +13,7 @@
 #include "app/driver/verbs/SceneVerbs.h"
 #include "app/driver/verbs/SoundVerbs.h"
 #include "app/driver/verbs/WebVerbs.h"
+#include "app/driver/verbs/ChannelVerbs.h"
 #include "app/driver/verbs/Words.h"
 #include "platform/content/Content.h"
 #include "platform/content/ReadFile.h"
@@ -132,6 +133,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddNetVerbs(*this);
     AddGuiVerbs(*this);
     AddWebVerbs(*this);
+    AddChannelVerbs(*this);
 }
 
 ScriptDriver::~ScriptDriver() = default;

@@ -72,10 +72,10 @@ def setting_panel():
     for child in children:
         if child["name"] == "PolicyBtn":
             child["components"][2] = comp("Button", onClick=[
-                {"target": "../..", "type": "AdShowView", "op": "OnClickPolicyButton"}])
+                {"target": ".", "type": "AdShowView", "op": "OnClickPolicyButton"}])
         if child["name"] == "MoreBtn":
             child["components"][2] = comp("Button", onClick=[
-                {"target": "../..", "type": "AdShowView", "op": "OnClickMoreButton"}])
+                {"target": ".", "type": "AdShowView", "op": "OnClickMoreButton"}])
     p = panel("SettingPanel", size, children,
               closeBtn="Form/CloseBtn", musicOpenBtn="Form/MusicOpenBtn", musicCloseBtn="Form/MusicCloseBtn",
               soundOpenBtn="Form/SoundOpenBtn", soundCloseBtn="Form/SoundCloseBtn", exitBtn="Form/ExitBtn",
@@ -130,8 +130,9 @@ def small_text(name, pos, size, font, color=INK, alignment=3, anchor=(0, 1), piv
                           raycastTarget=False)])
 
 
-def ad_card(prefix, ad_type, size, picture_size):
-    """The card's parts; `prefix` names the bindings ("" or "Icon_")."""
+def ad_card(prefix, ad_type, size, picture_size, view="."):
+    """The card's parts; `prefix` names the bindings ("" or "Icon_"), `view` is the path of the
+    object with the view component (paths are from the template's root)."""
     w, h = size
     pw, ph = picture_size
     left = (-w / 2 + 10 + pw / 2, 0)
@@ -150,10 +151,10 @@ def ad_card(prefix, ad_type, size, picture_size):
            active=False),
     ]
     text_left = pw + 20
-    text_group = ui("AdTextGroup", [rect((0, 0), (text_left, 0), (-text_left - 10, 0), pivot=(0, 0),
+    text_group = ui("AdTextGroup", [rect((0, 0), (text_left, 0), (-text_left - 36, 0), pivot=(0, 0),
                                          anchor_max=(1, 1)),
                                     comp("Image", color=[1, 1, 1, 0], raycastTarget=True),
-                                    comp("Button", onClick=[{"target": "../..", "type": ad_type,
+                                    comp("Button", onClick=[{"target": view, "type": ad_type,
                                                              "op": "clickNativeTextGroup"}])],
                     [small_text("AdTitle", (0, -8), (0, 56), 20, anchor=(0, 1), pivot=(0, 1)),
                      small_text("AdSourceText", (0, -66), (0, 24), 14, color=(0.45, 0.45, 0.5, 1))])
@@ -162,7 +163,7 @@ def ad_card(prefix, ad_type, size, picture_size):
         t["components"][0]["fields"]["anchorMax"] = [1, 1]
     cta = ui("AdBtn", [rect((1, 0), (-10, 10), (120, 40), pivot=(1, 0)),
                        comp("Image", color=list(BLUE) + [1], raycastTarget=True),
-                       comp("Button", onClick=[{"target": "../..", "type": ad_type, "op": "onNativeDownload"}])],
+                       comp("Button", onClick=[{"target": view, "type": ad_type, "op": "onNativeDownload"}])],
              [small_text("AdBtnText", (0, 0), (0, 0), 18, color=(1, 1, 1, 1), alignment=4, anchor=(0, 0),
                          pivot=(0.5, 0.5))])
     cta["children"][0]["components"][0] = stretch()
@@ -171,11 +172,11 @@ def ad_card(prefix, ad_type, size, picture_size):
               [label("广告", "Ad", 12)])
     close_area = ui("AdCloseBtn", [rect((1, 1), (0, 0), (0, 0), pivot=(1, 1)),
                                    comp("Image", color=[0, 1, 34 / 255, 0], raycastTarget=True),
-                                   comp("Button", onClick=[{"target": "../..", "type": ad_type,
+                                   comp("Button", onClick=[{"target": view, "type": ad_type,
                                                             "op": "clickNativeCloseBg"}])])
     close_icon = ui("AdCloseIcon", [rect((1, 1), (-4, -4), (26, 26), pivot=(1, 1)),
                                     comp("Image", color=[0, 0, 0, 0.5], raycastTarget=True),
-                                    comp("Button", onClick=[{"target": "../..", "type": ad_type,
+                                    comp("Button", onClick=[{"target": view, "type": ad_type,
                                                              "op": "onNativeClose"}])],
                     [label("关", "X", 14)])
     close_icon["children"][0]["components"][1]["fields"]["text"] = "X"
@@ -212,30 +213,27 @@ def native_ad_canvas():
     card_children, card_fields = ad_card("", "ADCanvasInfo", size, (150, 112))
     card = ui("NativeAd", [rect((1, 0), (-10, 10), size, pivot=(1, 0)),
                            comp("Image", color=[1, 1, 1, 0.97], raycastTarget=True),
-                           comp("Button", onClick=[{"target": "..", "type": "ADCanvasInfo",
+                           comp("Button", onClick=[{"target": ".", "type": "ADCanvasInfo",
                                                     "op": "clickNativeBtn"}])],
               card_children, active=False)
 
     icon_size = (240, 96)
-    icon_children, icon_fields = ad_card("Icon_", "ADCanvasIconInfo", icon_size, (84, 76))
+    icon_children, icon_fields = ad_card("Icon_", "ADCanvasIconInfo", icon_size, (84, 76), "IconAdView")
     icon_group = ui("NativeGroup", [stretch(), comp("Image", color=[1, 1, 1, 0.97], raycastTarget=True),
-                                    comp("Button", onClick=[{"target": "../..", "type": "ADCanvasIconInfo",
+                                    comp("Button", onClick=[{"target": "IconAdView", "type": "ADCanvasIconInfo",
                                                              "op": "clickNativeBtn"}])],
                     icon_children)
-    for c in icon_children:  # one level deeper than the full card's parts
-        for comp_ in c["components"]:
-            for call in comp_.get("fields", {}).get("onClick", []):
-                call["target"] = "../../.."
-    mini = ui("miniAD", [rect((0, 0.5), (48, 0), (88, 88)),
+    mini = ui("miniAD", [stretch(),
                          comp("Image", color=[1, 1, 1, 0.97], raycastTarget=True),
-                         comp("Button", onClick=[{"target": "../..", "type": "ADCanvasIconInfo",
+                         comp("Button", onClick=[{"target": "IconAdView", "type": "ADCanvasIconInfo",
                                                   "op": "clickNativeBtn"}])],
-              [picture("miniAdImage", (0, 0), (80, 80)),
+              [ui("miniAdImage", [stretch(), comp("Image", color=[1, 1, 1, 1], preserveAspect=True,
+                                                  raycastTarget=False)]),
                ui("miniAdCloseBtn", [rect((1, 1), (0, 0), (0, 0), pivot=(1, 1)),
                                      comp("Image", color=[0, 1, 34 / 255, 0], raycastTarget=False)]),
-               ui("miniAdCloseIcon", [rect((1, 1), (6, 6), (24, 24), pivot=(1, 1)),
+               ui("miniAdCloseIcon", [rect((1, 1), (-2, -2), (18, 18), pivot=(1, 1)),
                                       comp("Image", color=[0, 0, 0, 0.5], raycastTarget=True),
-                                      comp("Button", onClick=[{"target": "../../..", "type": "ADCanvasIconInfo",
+                                      comp("Button", onClick=[{"target": "IconAdView", "type": "ADCanvasIconInfo",
                                                                "op": "onNativeClose"}])],
                   [label("关", "X", 13)])],
               active=False)
@@ -244,13 +242,16 @@ def native_ad_canvas():
     icon = ui("IconAd", [rect((0.5, 0.5), (0, 0), icon_size)], [icon_group, mini], active=False)
     icon_holder = ui("IconAdView", [stretch(),
                                     comp("ADCanvasIconInfo", keepAcrossScenes=False, pictureSeconds=15,
-                                         Icon_NativeAd="IconAd", Icon_NativeGroup="IconAd/NativeGroup",
-                                         Icon_miniAD="IconAd/miniAD", Icon_miniAdImage="IconAd/miniAD/miniAdImage",
-                                         Icon_miniAdCloseBtn="IconAd/miniAD/miniAdCloseBtn",
-                                         Icon_miniAdCloseIcon="IconAd/miniAD/miniAdCloseIcon",
-                                         **bind(icon_fields, "IconAd/NativeGroup"))],
+                                         miniSize=[60, 60],
+                                         Icon_NativeAd="IconAdView/IconAd",
+                                         Icon_NativeGroup="IconAdView/IconAd/NativeGroup",
+                                         Icon_miniAD="IconAdView/IconAd/miniAD",
+                                         Icon_miniAdImage="IconAdView/IconAd/miniAD/miniAdImage",
+                                         Icon_miniAdCloseBtn="IconAdView/IconAd/miniAD/miniAdCloseBtn",
+                                         Icon_miniAdCloseIcon="IconAdView/IconAd/miniAD/miniAdCloseIcon",
+                                         **bind(icon_fields, "IconAdView/IconAd/NativeGroup"))],
                      [icon])
-    mask = ui("ADMask", [stretch(), comp("JADMask", View="MaskView")],
+    mask = ui("ADMask", [stretch(), comp("JADMask", View="ADMask/MaskView")],
               [ui("MaskView", [stretch(), comp("Image", color=[0, 0, 0, 0.5], raycastTarget=True)],
                   active=False)])
     return ui("NativeAdCanvas", [
