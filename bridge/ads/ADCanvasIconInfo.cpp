@@ -32,7 +32,8 @@ void ADCanvasIconInfo::Describe(TypeBuilder<ADCanvasIconInfo>& t) {
         .field("Icon_miniAdImage", &ADCanvasIconInfo::Icon_miniAdImage)
         .field("Icon_miniAdCloseBtn", &ADCanvasIconInfo::Icon_miniAdCloseBtn)
         .field("Icon_miniAdCloseIcon", &ADCanvasIconInfo::Icon_miniAdCloseIcon)
-        .field("keepAcrossScenes", &ADCanvasIconInfo::keepAcrossScenes);
+        .field("keepAcrossScenes", &ADCanvasIconInfo::keepAcrossScenes)
+        .field("miniSize", &ADCanvasIconInfo::miniSize);
     t.op("setIconShow", &ADCanvasIconInfo::setIconShow);
 }
 
@@ -67,6 +68,13 @@ void ADCanvasIconInfo::ResetExtra() {
 bool ADCanvasIconInfo::DrawPictures(const TVKNaviteAdData& record, const TVKNaviteAdItem& item) {
     const bool mini = record.icon.type == kMiniIconType;
     if (Icon_NativeGroup) Icon_NativeGroup->SetActive(!mini);
+    if (RectTransform* rect = NativeAd ? NativeAd->GetComponent<RectTransform>() : nullptr) {
+        if (!cardSizeKnown_) {
+            cardSize_ = rect->sizeDelta;
+            cardSizeKnown_ = true;
+        }
+        rect->sizeDelta = mini ? miniSize : cardSize_;
+    }
     if (!mini) return NativeAdView::DrawPictures(record, item);
     const std::string& url = !item.icon.empty()        ? item.icon
                              : item.imgUrlList.empty() ? item.icon

@@ -22,6 +22,9 @@ public:
     Ref<Image> Icon_miniAdCloseBtn;
     Ref<Image> Icon_miniAdCloseIcon;
     bool keepAcrossScenes = false;  ///< as ADCanvasInfo's
+    /// The icon root's size, canvas units, while the single icon shows (the card keeps the size
+    /// the template gives the root).
+    glm::vec2 miniSize{60, 60};
 
     /// Shows or hides the icon root.
     void setIconShow(bool show);
@@ -40,6 +43,10 @@ protected:
     void ResetExtra() override;
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    glm::vec2 cardSize_{0, 0};  // the root's size in the template
+    bool cardSizeKnown_ = false;
 };
 
 }  // namespace vm
