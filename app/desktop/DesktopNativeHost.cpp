@@ -115,10 +115,15 @@ void DesktopNativeHost::OnCall(const NativeCall& call) {
     } else if (name.starts_with("reportAd") || name == "startDownload" || name.starts_with("icon_")) {
         log_.Debug("desktop SDK: native ad " + call.parameter + ": " + name);
     } else if (name == "ADShowNative" || name == "TestADShowNative" || name == "TestADInterstitial") {
-        // Another slot takes the place of the drawn ad, as on a phone.
+        // Another slot takes the place of the drawn ad, as on a phone; the icon ad belongs to
+        // the screen that asked for it and goes when a loading screen begins.
         if (nativeAdShown_ && name != "TestADInterstitial") {
             nativeAdShown_ = false;
             Post("hideNavite", "");
+        }
+        if (iconAdShown_ && name == "ADShowNative" && call.parameter == "102") {
+            iconAdShown_ = false;
+            Post("hideIconNavite", "");
         }
         if (desktop.adStrips) {
             const bool interstitial = name == "TestADInterstitial";
@@ -240,6 +245,7 @@ void DesktopNativeHost::ShowIconAd(const std::string& position) {
     record["icon"]["vertical"] = "bottom";
     record["icon"]["horizontal_num"] = x;
     record["icon"]["vertical_num"] = y;
+    iconAdShown_ = true;
     Post("callIconNaviteData", WithPictureUrls(std::move(record)));
 }
 

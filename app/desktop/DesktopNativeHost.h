@@ -113,6 +113,7 @@ private:
     std::unique_ptr<LocalPictureServer> pictureServer_;  // started with the first native ad
     std::size_t nextAd_ = 0;
     bool nativeAdShown_ = false;
+    bool iconAdShown_ = false;
 };
 
 }  // namespace vm

@@ -23,6 +23,17 @@ void SetText(const Ref<Text>& text, const std::string& value) {
     if (text) text->text = value;
 }
 
+/// `text` cut to `most` characters (UTF-8 code points) with an ellipsis: the native side's texts
+/// have any length, the card's fields a fixed size.
+std::string Cut(const std::string& text, std::size_t most) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (chars++ == most) return text.substr(0, i) + "…";
+    }
+    return text;
+}
+
 void ClearPicture(const Ref<Image>& image) {
     if (image) image->sprite = Picture{};
 }
@@ -86,9 +97,9 @@ void NativeAdView::showNativeAD(const TVKNaviteAdData& record) {
         return;
     }
     const TVKNaviteAdItem& item = record.adList.front();
-    SetText(AdSourceText, item.source);
-    SetText(AdBtnText, item.clickBtnTxt);
-    SetText(AdTitle, item.title);
+    SetText(AdSourceText, Cut(item.source, kMaxSourceChars));
+    SetText(AdBtnText, Cut(item.clickBtnTxt, kMaxButtonChars));
+    SetText(AdTitle, Cut(item.title, kMaxTitleChars));
 
     const TVKADConfig& config = record.config;
     log().Debug(NativeAdConfigJson(config) + "============>希纳是");

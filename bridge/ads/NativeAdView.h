@@ -21,6 +21,11 @@ class NativeAdView : public Component {
 public:
     static void Describe(TypeBuilder<NativeAdView>& t);
 
+    /// The most characters of each text the card shows; longer texts end in an ellipsis.
+    static constexpr std::size_t kMaxTitleChars = 34;
+    static constexpr std::size_t kMaxSourceChars = 24;
+    static constexpr std::size_t kMaxButtonChars = 10;
+
     Ref<GameObject> NativeAd;  ///< the root shown while an ad is up
     Ref<GameObject> AdImageGroup;
     Ref<Image> AdImage;

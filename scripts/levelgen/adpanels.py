@@ -151,16 +151,18 @@ def ad_card(prefix, ad_type, size, picture_size, view="."):
            active=False),
     ]
     text_left = pw + 20
-    text_group = ui("AdTextGroup", [rect((0, 0), (text_left, 0), (-text_left - 36, 0), pivot=(0, 0),
+    # Between the picture and the right edge, above the button and clear of the close mark.
+    text_group = ui("AdTextGroup", [rect((0, 0), (text_left, 52), (-text_left - 36, -52), pivot=(0, 0),
                                          anchor_max=(1, 1)),
                                     comp("Image", color=[1, 1, 1, 0], raycastTarget=True),
                                     comp("Button", onClick=[{"target": view, "type": ad_type,
                                                              "op": "clickNativeTextGroup"}])],
-                    [small_text("AdTitle", (0, -8), (0, 56), 20, anchor=(0, 1), pivot=(0, 1)),
-                     small_text("AdSourceText", (0, -66), (0, 24), 14, color=(0.45, 0.45, 0.5, 1))])
+                    [small_text("AdTitle", (0, -4), (0, 44), 15, anchor=(0, 1), pivot=(0, 1)),
+                     small_text("AdSourceText", (0, 0), (0, 18), 12, color=(0.45, 0.45, 0.5, 1), anchor=(0, 0),
+                                pivot=(0, 0))])
     # Titles wrap inside the group's width: stretch them along it.
-    for t in text_group["children"]:
-        t["components"][0]["fields"]["anchorMax"] = [1, 1]
+    text_group["children"][0]["components"][0]["fields"]["anchorMax"] = [1, 1]
+    text_group["children"][1]["components"][0]["fields"]["anchorMax"] = [1, 0]
     cta = ui("AdBtn", [rect((1, 0), (-10, 10), (120, 40), pivot=(1, 0)),
                        comp("Image", color=list(BLUE) + [1], raycastTarget=True),
                        comp("Button", onClick=[{"target": view, "type": ad_type, "op": "onNativeDownload"}])],

@@ -226,6 +226,16 @@ TEST_F(NativeAdTest, OddValuesAreDefaultedAndTheAdStillShows) {
     EXPECT_TRUE(bridge.engine.log().Contains("adList[0].title: not a text"));
 }
 
+TEST_F(NativeAdTest, LongTextsAreCutToTheCard) {
+    Json record = Record(5, Json::array());
+    record["adList"][0]["title"] = std::string(30, 'a') + "猫猫猫猫猫猫猫猫猫猫猫猫猫猫猫";  // 45 characters
+    record["adList"][0]["clickBtnTxt"] = "Download now";
+    Show(record);
+    EXPECT_EQ(ad.title->text, std::string(30, 'a') + "猫猫猫猫…");
+    EXPECT_EQ(ad.button->text, "Download n…");
+    EXPECT_EQ(ad.source->text, "Velmora");
+}
+
 TEST_F(NativeAdTest, CloseAreaIsDrawnOnlyForTests) {
     for (const bool isTest : {true, false}) {
         SCOPED_TRACE(isTest);
