@@ -2,12 +2,15 @@
 // is on screen.
 #include "app/desktop/DesktopNativeHost.h"
 
+#include "app/driver/LocalPictureServer.h"
 #include "platform/content/Base64.h"
 #include "platform/content/Content.h"
 #include "platform/content/ReadFile.h"
 #include "platform/core/Log.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace vm {
 
@@ -32,6 +35,8 @@ void ReadSeconds(const Json& j, const char* key, float& into, Log& log) {
 DesktopNativeHost::DesktopNativeHost(Log& log, Content& content)
     : log_(log), content_(content), inner_(log) {}
 
+DesktopNativeHost::~DesktopNativeHost() = default;
+
 bool DesktopNativeHost::LoadConfigFile(const std::filesystem::path& file) {
     const FileBytes read = ReadFile(file);
     if (!read) {
@@ -44,6 +49,7 @@ bool DesktopNativeHost::LoadConfigFile(const std::filesystem::path& file) {
 
 bool DesktopNativeHost::LoadConfig(std::string_view text) {
     desktop = {};
+    nativeAds = {};
     pictures_.clear();
     std::string why;
     std::optional<Json> parsed = ParseJson(text, &why);
@@ -69,6 +75,11 @@ bool DesktopNativeHost::LoadConfig(std::string_view text) {
         } else {
             log_.Warning(std::string(kWhere) + "\"desktop\" must be an object, using the defaults");
         }
+    }
+    if (root.contains("nativeAds")) {
+        const Json n = root["nativeAds"];
+        root.erase("nativeAds");
+        ReadNativeAds(n);
     }
     if (root.contains("pictures")) {
         const Json p = root["pictures"];
@@ -97,7 +108,23 @@ void DesktopNativeHost::OnCall(const NativeCall& call) {
     } else if (name == "ADShowAlert") {
         toasts_.push_back({call.parameter, desktop.toastSeconds, "", 0});
         if (toasts_.size() > kMaxToasts) toasts_.erase(toasts_.begin());
+    } else if (name == "ADShowNative" && std::ranges::count(nativeAds.slots, call.parameter) > 0) {
+        ShowNativeAd();
+    } else if (name == "showIconNavtive") {
+        ShowIconAd(call.parameter);
+    } else if (name.starts_with("reportAd") || name == "startDownload" || name.starts_with("icon_")) {
+        log_.Debug("desktop SDK: native ad " + call.parameter + ": " + name);
     } else if (name == "ADShowNative" || name == "TestADShowNative" || name == "TestADInterstitial") {
+        // Another slot takes the place of the drawn ad, as on a phone; the icon ad belongs to
+        // the screen that asked for it and goes when a loading screen begins.
+        if (nativeAdShown_ && name != "TestADInterstitial") {
+            nativeAdShown_ = false;
+            Post("hideNavite", "");
+        }
+        if (iconAdShown_ && name == "ADShowNative" && call.parameter == "102") {
+            iconAdShown_ = false;
+            Post("hideIconNavite", "");
+        }
         if (desktop.adStrips) {
             const bool interstitial = name == "TestADInterstitial";
             std::string label = interstitial ? "Interstitial ad" : "Native ad slot " + call.parameter;
@@ -126,6 +153,100 @@ void DesktopNativeHost::OnCall(const NativeCall& call) {
     } else {
         Forward(call);
     }
+}
+
+void DesktopNativeHost::ReadNativeAds(const Json& n) {
+    if (!n.is_object()) {
+        log_.Warning(std::string(kWhere) + "\"nativeAds\" must be an object, ignored");
+        return;
+    }
+    if (n.contains("slots")) {
+        if (n["slots"].is_array()) {
+            for (const Json& slot : n["slots"])
+                if (slot.is_string())
+                    nativeAds.slots.push_back(slot.get<std::string>());
+                else
+                    log_.Warning(std::string(kWhere) + "a native ad slot must be a text, one ignored");
+        } else {
+            log_.Warning(std::string(kWhere) + "\"nativeAds\".\"slots\" must be a list, ignored");
+        }
+    }
+    if (n.contains("ads")) {
+        if (n["ads"].is_array()) {
+            for (const Json& ad : n["ads"])
+                if (ad.is_object())
+                    nativeAds.ads.push_back(ad);
+                else
+                    log_.Warning(std::string(kWhere) + "a native ad must be an object, one ignored");
+        } else {
+            log_.Warning(std::string(kWhere) + "\"nativeAds\".\"ads\" must be a list, ignored");
+        }
+    }
+    if (n.contains("icon")) {
+        if (n["icon"].is_object())
+            nativeAds.icon = n["icon"];
+        else
+            log_.Warning(std::string(kWhere) + "\"nativeAds\".\"icon\" must be an object, ignored");
+    }
+}
+
+std::string DesktopNativeHost::WithPictureUrls(Json record) {
+    if (!pictureServer_) {
+        pictureServer_ = std::make_unique<LocalPictureServer>(content_, log_);
+        pictureServer_->Start();
+    }
+    // Only plain picture names become URLs: the configuration cannot make the server read
+    // anything but the game's pictures. Anything else is passed on unchanged, as a phone would.
+    auto url = [this](Json& v) {
+        if (!v.is_string()) return;
+        const std::string path = v.get<std::string>();
+        if (!path.starts_with("Pictures/")) return;
+        const std::string u = pictureServer_->UrlOf(path);
+        if (u.empty())
+            log_.Warning(std::string(kWhere) + "native ad picture " + path + " is not a plain picture name");
+        v = u;
+    };
+    if (record.contains("adList") && record["adList"].is_array()) {
+        for (Json& item : record["adList"]) {
+            if (!item.is_object()) continue;
+            if (item.contains("imgUrlList") && item["imgUrlList"].is_array())
+                for (Json& u : item["imgUrlList"]) url(u);
+            if (item.contains("icon")) url(item["icon"]);
+        }
+    }
+    return record.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void DesktopNativeHost::ShowNativeAd() {
+    if (nativeAds.ads.empty()) return;
+    const Json& ad = nativeAds.ads[nextAd_++ % nativeAds.ads.size()];
+    nativeAdShown_ = true;
+    Post("callNaviteData", WithPictureUrls(ad));
+}
+
+void DesktopNativeHost::ShowIconAd(const std::string& position) {
+    if (!nativeAds.icon) return;
+    Json record = *nativeAds.icon;
+    // "x_y": the icon's offset from the left and bottom edges, in pixels (y grows upwards).
+    const auto sep = position.find('_');
+    int x = 0;
+    int y = 0;
+    try {
+        if (sep != std::string::npos) {
+            x = std::stoi(position.substr(0, sep));
+            y = std::stoi(position.substr(sep + 1));
+        }
+    } catch (const std::exception&) {
+        log_.Warning("desktop SDK: icon ad position '" + position + "' is not x_y, the corner used");
+        x = y = 0;
+    }
+    if (!record.contains("icon") || !record["icon"].is_object()) record["icon"] = Json::object();
+    record["icon"]["horizontal"] = "left";
+    record["icon"]["vertical"] = "bottom";
+    record["icon"]["horizontal_num"] = x;
+    record["icon"]["vertical_num"] = y;
+    iconAdShown_ = true;
+    Post("callIconNaviteData", WithPictureUrls(std::move(record)));
 }
 
 void DesktopNativeHost::Forward(const NativeCall& call) {

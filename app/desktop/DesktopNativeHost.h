@@ -7,7 +7,10 @@
 #include "platform/native/AutoNativeHost.h"
 #include "platform/native/NativeHost.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +19,16 @@
 namespace vm {
 
 class Content;
+class LocalPictureServer;
 class Log;
+
+/// Native ads as a phone's SDK sends them for drawing ("nativeAds" in desktop.json): the ad
+/// records, with picture resource paths ("Pictures/Coin") where the phone has picture URLs.
+struct DesktopNativeAds {
+    std::vector<std::string> slots;      ///< "slots": native ad slots answered with an ad, e.g. "106"
+    std::vector<nlohmann::json> ads;     ///< "ads": records, taken in turn
+    std::optional<nlohmann::json> icon;  ///< "icon": the record answered to an icon ad request
+};
 
 /// The desktop-only part of desktop.json ("desktop": {...}); the rest has the auto host's shape.
 struct DesktopSdkConfig {
@@ -43,10 +55,11 @@ public:
 
     /// `content` serves the pictures that desktop.json names; it and `log` outlive the host.
     DesktopNativeHost(Log& log, Content& content);
+    ~DesktopNativeHost() override;
 
-    /// Reads the configuration: the auto host's keys, plus "desktop" and "pictures" (picture number
-    /// to a picture resource path, e.g. {"1": "Pictures/CustomizeImg2"}). A missing or unreadable
-    /// file or a wrong value is logged and gives the defaults.
+    /// Reads the configuration: the auto host's keys, plus "desktop", "pictures" (picture number
+    /// to a picture resource path, e.g. {"1": "Pictures/CustomizeImg2"}) and "nativeAds". A
+    /// missing or unreadable file or a wrong value is logged and gives the defaults.
     bool LoadConfigFile(const std::filesystem::path& file);
     bool LoadConfig(std::string_view text);
 
@@ -74,6 +87,7 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     DesktopSdkConfig desktop;
+    DesktopNativeAds nativeAds;
 
 protected:
     void OnCall(const NativeCall& call) override;
@@ -81,6 +95,11 @@ protected:
 private:
     void Forward(const NativeCall& call);
     std::optional<std::string> PictureData(const std::string& number);
+    void ReadNativeAds(const nlohmann::json& j);
+    /// `record` with its picture paths turned into the picture server's URLs.
+    std::string WithPictureUrls(nlohmann::json record);
+    void ShowNativeAd();
+    void ShowIconAd(const std::string& position);
 
     Log& log_;
     Content& content_;
@@ -91,6 +110,10 @@ private:
     std::vector<Notice> strips_;
     bool privacyOpen_ = false;
     bool quitRequested_ = false;
+    std::unique_ptr<LocalPictureServer> pictureServer_;  // started with the first native ad
+    std::size_t nextAd_ = 0;
+    bool nativeAdShown_ = false;
+    bool iconAdShown_ = false;
 };
 
 }  // namespace vm

@@ -27,6 +27,7 @@
 #include "shell/menu/MenuTypes.h"
 #include "shell/progress/ProgressTypes.h"
 #include "shell/scenes/SceneTypes.h"
+#include "shell/settings/SettingsTypes.h"
 #include "shell/sound/SoundTypes.h"
 #include "shell/ui/PanelTypes.h"
 
@@ -59,6 +60,7 @@ void RegisterGameTypes() {
     RegisterLevelSceneTypes();
     RegisterHudTypes();
     RegisterMenuTypes();
+    RegisterSettingsTypes();
     RegisterWheelTypes();
     RegisterShopTypes();
     RegisterSignInTypes();

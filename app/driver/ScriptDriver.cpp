@@ -14,6 +14,8 @@
 #include "app/driver/verbs/SceneVerbs.h"
 #include "app/driver/verbs/SceneUiVerbs.h"
 #include "app/driver/verbs/SoundVerbs.h"
+#include "app/driver/verbs/WebVerbs.h"
+#include "app/driver/verbs/ChannelVerbs.h"
 #include "app/driver/verbs/Words.h"
 #include "platform/content/Content.h"
 #include "platform/content/ReadFile.h"
@@ -134,6 +136,8 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddRewardVerbs(*this);
     AddNetVerbs(*this);
     AddGuiVerbs(*this);
+    AddWebVerbs(*this);
+    AddChannelVerbs(*this);
 }
 
 ScriptDriver::~ScriptDriver() = default;

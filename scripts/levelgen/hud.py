@@ -44,6 +44,12 @@ def hud_button(name, anchor, pos, size, color, chinese, english, game_button, ac
     return ui(name, comps, [*children, pictured, caption], active=active)
 
 
+def side_bar_entry(entry):
+    # Shown only on channels that have a side bar.
+    entry["components"].append(comp("AdShowSideBar"))
+    return entry
+
+
 def game_panel():
     top_right = (1, 1)
     bottom_right = (1, 0)
@@ -64,8 +70,8 @@ def game_panel():
                    False, icon=("IconPause", 0.62, 34, 15)),
         hud_button("SettingBtn", top_right, (-170, -58), (96, 72), (0.3, 0.6, 0.85), "设置", "Settings",
                    False, icon=("IconSettings", 0.62, 34, 15)),
-        hud_button("SideBarBtn", top_right, (-276, -58), (96, 72), (0.55, 0.4, 0.8), "更多", "More",
-                   False),
+        side_bar_entry(hud_button("SideBarBtn", top_right, (-276, -58), (96, 72), (0.55, 0.4, 0.8), "更多",
+                                  "More", False)),
         ui("MoveBar", [rect((0, 0), (200, 200), (260, 260)),
                        comp("Image", color=[1, 1, 1, 0.25], raycastTarget=True),
                        comp("Joystick", thumb="Form/MoveBar/Thumb")],

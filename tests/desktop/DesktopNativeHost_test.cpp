@@ -211,5 +211,49 @@ TEST_F(DesktopNativeHostTest, AConfigurationPathThatIsAFolderGivesTheDefaults) {
     EXPECT_FLOAT_EQ(host.desktop.videoSeconds, 5.0f);
 }
 
+TEST_F(DesktopNativeHostTest, NativeAdsComeWithTheGamesOwnPicturesAndGoWhenAnotherSlotComes) {
+    ASSERT_TRUE(host.LoadConfig(R"({"nativeAds":{"slots":["106"],
+        "ads":[{"code":200,"adList":[{"adId":"a","creativeType":8,
+                "imgUrlList":["Pictures/Coin","Pictures/../progress","Pictures/Gift Pack","http://example.invalid/x.png"]}]}],
+        "icon":{"code":200,"adList":[{"adId":"i","icon":"Pictures/GiftPack"}],"icon":{"type":1}}}})"));
+    host.Call("ADShowNative", "101");  // not a native-ad slot: nothing drawn, nothing to hide
+    host.Call("ADShowNative", "106");
+    auto posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].method, "callNaviteData");
+    const auto record = nlohmann::json::parse(posted[0].argument);
+    const auto& urls = record["adList"][0]["imgUrlList"];
+    ASSERT_EQ(urls.size(), 4u);
+    const std::string coin = urls[0].get<std::string>();
+    EXPECT_EQ(coin.rfind("http://127.0.0.1:", 0), 0u) << coin;
+    EXPECT_NE(coin.find("/Pictures/Coin.png"), std::string::npos);
+    // Only plain picture names become URLs; a path out of the folder or with a space does not.
+    EXPECT_EQ(urls[1], "");
+    EXPECT_EQ(urls[2], "");
+    EXPECT_EQ(urls[3], "http://example.invalid/x.png");
+    EXPECT_TRUE(engine.log().Contains("Pictures/../progress is not a plain picture name"));
+
+    host.Call("showIconNavtive", "0_100");
+    host.Call("showIconNavtive", "zero_x");
+    posted = Posted();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].method, "callIconNaviteData");
+    const auto icon = nlohmann::json::parse(posted[0].argument)["icon"];
+    EXPECT_EQ(icon["horizontal"], "left");
+    EXPECT_EQ(icon["vertical"], "bottom");
+    EXPECT_EQ(icon["vertical_num"], 100);
+    EXPECT_EQ(nlohmann::json::parse(posted[1].argument)["icon"]["vertical_num"], 0);
+    EXPECT_TRUE(engine.log().Contains("icon ad position 'zero_x' is not x_y"));
+
+    host.Call("reportAdClick", "a");
+    EXPECT_TRUE(engine.log().Contains("desktop SDK: native ad a: reportAdClick"));
+    host.Call("TestADShowNative", "101");
+    host.Call("ADShowNative", "102");
+    posted = Posted();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].method, "hideNavite");
+    EXPECT_EQ(posted[1].method, "hideIconNavite");
+}
+
 }  // namespace
 }  // namespace vm

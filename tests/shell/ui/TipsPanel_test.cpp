@@ -8,6 +8,7 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "shell/language/LanguageTypes.h"
 #include "shell/sound/BKMusic.h"
+#include "shell/settings/SettingsTypes.h"
 #include "shell/sound/SoundTypes.h"
 #include "shell/ui/MsgPanel.h"
 #include "tests/platform/audio/WavFile.h"
@@ -28,6 +29,7 @@ protected:
     GamePanels() {
         RegisterLanguageTypes();
         RegisterSoundTypes();
+        RegisterSettingsTypes();  // the canvas carries the back key
         const fs::path source = fs::path(VELMORA_SOURCE_DIR) / "content" / "resources";
         for (const char* file : {"UI/Canvas.json", "UI/TipsPanel.json", "UI/MsgPanel.json",
                                  "Pictures/Coin.png", "Pictures/Brawn.png"}) {
