@@ -1,0 +1,23 @@
+// Driver vocabulary of the multiplayer map scenes: the players' objects the room built, the local
+// cat or fighter, the chat and the scores, and the state stream's figures.
+#pragma once
+
+namespace vm {
+
+class ScriptDriver;
+
+/// mp say TEXT                          send TEXT to the room's chat (as the "Send" button)
+/// mp cat at X Z                        put the local cat (its root) at X, Z, on the ground
+/// mp cat jump | mp cat board | mp cat getoff
+///                                      the local cat jumps, boards the skate it stands on, gets off
+/// mp stats                             print the stream figures: updates, rate and bytes a second
+/// expect mp objects N                  the map has built N player objects (everyone's)
+/// expect mp chat LINE                  a kept chat message reads LINE ("[NAME]: TEXT")
+/// expect mp chat count N               the chat keeps N messages
+/// expect mp player NAME prop KEY VALUE the player called NAME has property KEY of VALUE (as text)
+/// expect mp cat NAME moving|still|jumping|skating|walking
+/// expect mp cat NAME near X Z R        the copy of NAME's cat is within R of X, Z
+/// expect mp cat NAME cosmetics SKIN HAT COLLAR GLASSES   the indices that copy shows
+void AddMpVerbs(ScriptDriver& d);
+
+}  // namespace vm

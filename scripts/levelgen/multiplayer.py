@@ -1,0 +1,159 @@
+"""The multiplayer map scenes and the templates the room builds for each player: the cat map "SP"
+(a park where every player's cat is a networked copy on every client)."""
+
+import copy
+import math
+
+from levelgen.cat import cat_template
+from levelgen.furniture import furniture_look, surface
+from levelgen.layout import Box3
+from levelgen.level import Level
+from levelgen.objects import box_col, comp, obj, visual
+from levelgen.output import emit
+from levelgen.palette import BEIGE, DARKWOOD, GRASS, GREEN, ORANGE, WOOD
+from levelgen.props import BALL_RADIUS, SLIDE_TOP
+
+NET_CAT = "Cat/NetCat"
+PLAYER_LINK = "Net/PlayerLink"
+SP_SPAWN = (0.0, 0.05, -10.0)
+SP_SPAWN_EXTENT = (3.0, 1.5)
+# Players' properties the cat map counts in (the score of the cat mode).
+SP_COUNTERS = ["Kills"]
+
+
+def net_cat_template():
+    """The level cat made networked: the room component on its root, the pose and score half
+    beside the controller. Built from the same tree as the level cat, so both look alike."""
+    cat = copy.deepcopy(cat_template())
+    cat["name"] = "NetCat"
+    cat["components"] = [comp("NetworkedObject")] + cat["components"] + [
+        comp("skriptnaMP", kamera="CameraRig", kocka="Model", animator="Model"),
+        comp("DrawPlayerName", positionDisplay="TagPoint")]
+    cat["children"].append(obj("TagPoint", pos=(0, 0.75, 0)))
+    model = next(c for c in cat["children"] if c["name"] == "Model")
+    model["components"].append(comp("prenosinfa", kocka="Model", player="."))
+    return cat
+
+
+def player_link_template():
+    """What each player keeps in the room while it stays: the scene's chat calls through it."""
+    return obj("PlayerLink", comps=[comp("NetworkedObject")])
+
+
+def chat_canvas():
+    """The chat's message list, over the bottom left of the screen above its input row."""
+    rect = lambda **f: comp("RectTransform", **f)
+    return obj("ChatCanvas", layer=5, comps=[
+        rect(anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5], anchoredPosition=[0, 0], sizeDelta=[0, 0]),
+        comp("Canvas", sortingOrder=20),
+        comp("CanvasScaler", referenceResolution=[1280, 720], matchWidthOrHeight=1),
+    ], children=[obj("ChatText", layer=5, comps=[
+        rect(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 0], anchoredPosition=[16, 60], sizeDelta=[620, 190]),
+        comp("Text", text="", fontSize=18, alignment=6, color=[1, 1, 1, 1], raycastTarget=False),
+    ])])
+
+
+def room_objects(player_prefab, counters, spawn, extent, scene_comps, show_deaths):
+    """The objects every map scene has: the room, its scene logic, the scores and the chat."""
+    room = obj("Room", comps=[
+        comp("NetworkRoom", playerPrefab=player_prefab, linkPrefab=PLAYER_LINK, prefabs=[player_prefab, PLAYER_LINK],
+             spawnCenter=list(spawn), spawnExtent=list(extent), seedCounters=counters),
+        *scene_comps,
+        comp("ScoreBoard", showDeaths=show_deaths),
+        comp("bl_ChatRoom", ChatText="ChatCanvas/ChatText", MsnSound="Sounds/Button"),
+    ])
+    return [room, chat_canvas()]
+
+
+def tree(L, name, xz, height=2.2):
+    L.block(name, (xz[0], height / 2, xz[1]), [0.3, height, 0.3], DARKWOOD,
+            children=[visual("Canopy", "sphere", GREEN, [1.8, 1.6, 1.8], (0, height / 2 + 0.4, 0))])
+
+
+def gnome(L, name, xz):
+    """A garden gnome: touching it scores every time."""
+    return L.add(obj(name, pos=(xz[0], 0, xz[1]), tag="gnome", comps=[box_col([0.5, 0.6, 0.5], (0, 0.3, 0), trigger=True)],
+                     children=[visual("Body", "capsule", (0.2, 0.35, 0.75), [0.22, 0.36, 0.22], (0, 0.18, 0)),
+                               visual("Hat", "capsule", (0.85, 0.15, 0.15), [0.14, 0.2, 0.14], (0, 0.42, 0))]))
+
+
+def squeaky(L, name, xz, color):
+    """A squeaky toy ("Pisk1", "Pisk2"): a reward slot of its own with a cooldown."""
+    return L.add(obj(name, pos=(xz[0], 0, xz[1]), comps=[box_col([0.6, 0.5, 0.6], (0, 0.25, 0), trigger=True)],
+                     children=[visual("Toy", "sphere", color, [0.25, 0.2, 0.3], (0, 0.1, 0))]))
+
+
+def food_bowl(L, name, xz):
+    """Food the hungry cat eats: refills the meter and goes."""
+    return L.add(obj(name, pos=(xz[0], 0, xz[1]), tag="multiItem",
+                     comps=[box_col([0.45, 0.4, 0.45], (0, 0.2, 0), trigger=True)],
+                     children=[visual("Bowl", "cylinder", (0.8, 0.2, 0.2), [0.3, 0.06, 0.3], (0, 0.03, 0)),
+                               visual("Kibble", "sphere", (0.55, 0.35, 0.2), [0.24, 0.06, 0.24], (0, 0.07, 0))]))
+
+
+def sp_map():
+    L = Level("SP", 30, 30, GRASS, (0.25, 0.5, 0.22), wall_height=2.0)
+    L.floor_material = surface("Lawn", GRASS, "grass", (0.34, 0.6, 0.27), 1.0)
+    L.shell(floor_tag="podlaha")
+    L.add(obj("GroundTrigger", pos=(0, 0.075, 0), tag="podlaha", comps=[box_col([30, 0.15, 30], trigger=True)]))
+    L.clear("spawn", Box3(SP_SPAWN[0] - SP_SPAWN_EXTENT[0] - 0.5, 0, SP_SPAWN[2] - SP_SPAWN_EXTENT[1] - 0.5,
+                          SP_SPAWN[0] + SP_SPAWN_EXTENT[0] + 0.5, 1, SP_SPAWN[2] + SP_SPAWN_EXTENT[1] + 0.5))
+    L.add(visual("PathNorthSouth", "box", BEIGE, [2.0, 0.01, 29.0], (0, 0.005, 0)))
+    L.add(visual("PathEastWest", "box", BEIGE, [29.0, 0.01, 2.0], (0, 0.006, 0)))
+    L.clear("main path", Box3(-1.0, 0, -14.5, 1.0, 2, 14.5))
+
+    # Where a hungry cat is fed, and where a teleport pad sends it.
+    L.add(obj("Respawn", pos=(-3.0, 0.05, -13.0), tag="Respawn",
+              children=[visual("Mat", "box", (0.9, 0.85, 0.6), [2.0, 0.01, 1.0], (0, -0.04, 0))]))
+    L.add(obj("Teleport", pos=(12.0, 0, 12.0), tag="teleport", comps=[box_col([1.0, 0.4, 1.0], (0, 0.2, 0), trigger=True)],
+              children=[visual("Pad", "cylinder", (0.5, 0.3, 0.9), [1.0, 0.02, 1.0], (0, 0.01, 0))]))
+
+    # A slide in the west with balls on its tower; balls score on a cooldown.
+    L.place("Props/Slide", "Zluta_skluzavka", (-9.0, 0, -7.0), 0, tag="Skluzavka",
+            footprint=((0, SLIDE_TOP / 2, 0), [1.2, SLIDE_TOP, 1.2]),
+            trigger=((0, SLIDE_TOP + 0.3, 0), [1.1, 0.6, 1.1]), kind=None)
+    for dx in (-0.3, 0.0, 0.3):
+        L.add(obj(L.unique("SlideBall"), pos=(-9.0 + dx, SLIDE_TOP + BALL_RADIUS + 0.002, -6.8), template="Props/Ball"))
+    for i in range(6):
+        a = math.radians(30 + 60 * i)
+        L.add(obj("LawnBall%d" % (i + 1), pos=(-6.0 + 2.0 * math.sin(a), BALL_RADIUS + 0.002, 6.0 + 2.0 * math.cos(a)),
+                  template="Props/Ball"))
+
+    # The carousel (its ride trigger is a slot of its own) and trampolines.
+    L.place("Props/Carousel", "Carousel", (8.0, 0, -2.5), 0, footprint=((0, 0.13, 0), [2.3, 0.26, 2.3]))
+    L.add(obj("kolotoc", pos=(8.0, 0, -2.5), comps=[box_col([2.8, 0.8, 2.8], (0, 0.4, 0), trigger=True)]))
+    for i, (x, z) in enumerate(((4.5, -9.0), (7.5, -11.0), (10.5, -9.0))):
+        L.place("Props/Trampoline", "trampolina", (x, 0, z), 0, tag="Trampolina",
+                footprint=((0, 0.1, 0), [1.0, 0.2, 1.0]))
+
+    # Things that score: gnomes every time, squeaky toys on a cooldown, vases and a television
+    # that break.
+    for i, xz in enumerate(((-12.0, -12.0), (12.5, 5.0), (-12.0, 12.0), (3.0, 12.5))):
+        gnome(L, "Gnome%d" % (i + 1), xz)
+    squeaky(L, "Pisk1", (-4.0, -4.0), (1.0, 0.8, 0.1))
+    squeaky(L, "Pisk2", (4.0, 4.0), (0.2, 0.8, 1.0))
+    for t, (x, z) in enumerate(((3.0, -3.5), (-4.0, 3.0))):
+        L.table("PicnicTable%d" % (t + 1), (x, z), [1.6, 0.7, 0.8], WOOD)
+        L.vase("Vase%d" % (t + 1), (x - 0.4, z), 0.7)
+    L.table("TvTable", (-8.0, 1.0), [1.2, 0.6, 0.6], WOOD)
+    L.add(obj("Television", pos=(-8.0, 0.6 + 0.25, 1.0), template="Props/Television"))
+
+    # Food bowls around the lawn for the hunger meter.
+    for i, xz in enumerate(((-2.5, 8.0), (6.0, 8.5), (-10.0, -2.0), (11.0, -6.0), (0.0, -5.0), (-6.0, 11.5))):
+        food_bowl(L, "FoodBowl%d" % (i + 1), xz)
+
+    # Two skateboards by the path.
+    for i, (x, z, tag) in enumerate(((2.0, -7.5, "skate1"), (-2.0, 6.0, "skate2"))):
+        L.trigger_item("Skateboard%d" % (i + 1), (x, 0, z), [0.5, 0.3, 0.8], None, tag=tag,
+                       trigger_center=(0, 0.15, 0),
+                       parts=[visual("Deck", "box", ORANGE, [0.2, 0.025, 0.52], (0, 0.05, 0))])
+    for i, (x, z, yaw) in enumerate(((-2.0, -1.5, 90), (2.0, 11.0, -90))):
+        L.block("Bench%d" % (i + 1), (x, 0.22, z), [1.4, 0.44, 0.45], WOOD, yaw=yaw,
+                look=furniture_look("Bench", [1.4, 0.44, 0.45], WOOD))
+    for i, (x, z) in enumerate(((-13.5, -5.5), (-13.5, 4.5), (13.5, -13.5), (13.5, 13.5), (-6.0, 13.8),
+                                (7.0, 13.8))):
+        tree(L, "Tree%d" % (i + 1), (x, z))
+
+    L.add_rims()
+    scene = room_objects(NET_CAT, SP_COUNTERS, SP_SPAWN, SP_SPAWN_EXTENT, [comp("CatMapScene", speed=30)], False)
+    emit("scenes/SP.json", {"objects": scene + L.objects})
