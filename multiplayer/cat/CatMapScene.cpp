@@ -41,7 +41,14 @@ void CatMapScene::Update() {
         if (GameObject* bar = engine().FindWithTag(kMoveBarTag)) moveBar_ = bar->GetComponent<Joystick>();
     Joystick* bar = moveBar_.get();
     if (!bar || !playerObj) return;
-    if (bar->catControl.get() != cat) bar->catControl = cat;
+    if (bar->catControl.get() != cat) {
+        log().Debug("CatMapScene: the joystick drives " + cat->gameObject().name);
+        bar->catControl = cat;
+    }
+    // A stick taken before the cat was built (or had started) told nobody it went down.
+    if (bar->touching() && !cat->movement)
+        if (const OperationInfo* down = cat->Type().FindOperation(Joystick::kTouchDownOperation))
+            down->call(*cat, {});
     const float degrees = bar->Horizontal() * speed * CatControl::StepOf(engine().time());
     playerObj->transform().Rotate(glm::vec3(0.0f, degrees, 0.0f));
 }

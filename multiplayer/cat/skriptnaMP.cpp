@@ -139,6 +139,7 @@ void skriptnaMP::ReadStream(NetStreamReader& in) {
     CatControl* cat = kocka.get();
     if (Animator* a = animator.get()) {
         a->SetBool("pohyb", pohyb);
+        if (skok && !a->GetBool("skok")) ++jumpsSeen;
         a->SetBool("skok", skok);
         if (a->GetBool("skok") && cat) cat->skok();
         a->SetBool("JumpDown", jumpDown);

@@ -37,6 +37,7 @@ public:
     std::string skateName = "Zadnyskate";
     glm::vec3 PoziceSkatuVector{0.0f};
     float yRotaceSkate = 0;
+    int jumpsSeen = 0;  ///< jumps a copy has been told of (a jump is shorter than a glance)
 
     /// "x y z": where the cat's skateboard was left (the cat controller's message).
     void SkatePozice(std::string position);

@@ -63,7 +63,10 @@ void NetworkRoom::Start() {
         }
         // What the join announced went to the lobby, which builds nothing: the room's objects so
         // far are built here, and their announcements still waiting are skipped as known.
-        for (const net::NetObject& o : net.Objects()) OnObjectCreated(o);
+        const std::vector<net::NetObject> already = net.Objects();
+        log().Debug("NetworkRoom: " + std::to_string(already.size()) +
+                    " objects in the room before this player");
+        for (const net::NetObject& o : already) OnObjectCreated(o);
         SpawnLocalPlayer();
     }
     // The lobby held the room's traffic back while this scene loaded.
@@ -159,6 +162,8 @@ void NetworkRoom::OnObjectCreated(const net::NetObject& object) {
     if (!view) view = built->AddComponent<NetworkedObject>();
     view->Bind(object);
     objects_[object.id] = Ref<GameObject>(built);
+    log().Debug("NetworkRoom: built " + object.prefab + " " + std::to_string(object.id) + " of player " +
+                std::to_string(object.owner.actorNumber));
 }
 
 void NetworkRoom::OnObjectDestroyed(int id) {

@@ -56,7 +56,21 @@ void bl_ChatRoom::Start() {
     Refresh();
 }
 
-void bl_ChatRoom::Send(const std::string& line) {
+void bl_ChatRoom::Send(const std::string& typed) {
+    // Every client cuts a long line anyway, and the room refuses a call past its size: a line
+    // pasted in whole still goes, cut where the others would cut it.
+    std::string line = typed;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < line.size(); ++chars) {
+        if (chars == kMaxLineChars) {
+            log().Warning("bl_ChatRoom: the line is longer than " + std::to_string(kMaxLineChars) +
+                          " characters; sent cut");
+            line.resize(i);
+            break;
+        }
+        const std::size_t n = SequenceAt(line, i);
+        i += n == 0 ? 1 : n;
+    }
     NetworkRoom* room = NetworkRoom::Find(engine());
     if (!room || !room->SceneRpc(ChatRPC, net::RpcTarget::All, {line}))
         log().Warning("bl_ChatRoom: not in a room yet; the line is not sent");

@@ -17,7 +17,10 @@
 #include <fmt/format.h>
 
 #include <glm/glm.hpp>
+#include <map>
+#include <memory>
 #include <ostream>
+#include <vector>
 #include <string>
 
 namespace vm {
@@ -55,7 +58,8 @@ std::string ShowScalar(const net::NetScalar& v) {
 }  // namespace
 
 void AddMpVerbs(ScriptDriver& d) {
-    d.Add("mp", [&d](const ScriptDriver::Args& a, const std::string& line) -> std::string {
+    auto remembered = std::make_shared<std::map<std::string, std::string>>();
+    d.Add("mp", [&d, remembered](const ScriptDriver::Args& a, const std::string& line) -> std::string {
         Engine& engine = d.engine();
         if (a.size() >= 3 && a[1] == "say") {
             auto* chat = engine.FindObjectOfType<bl_ChatRoom>();
@@ -63,6 +67,19 @@ void AddMpVerbs(ScriptDriver& d) {
             chat->Send(ScriptDriver::RestAfter(line, 2));
             engine.Step(kFrame);
             return "";
+        }
+        if (a.size() >= 4 && a[1] == "remember") {
+            // mp remember NAME KEY: the value of a player's property now, for `unchanged`/`changed`.
+            std::string name;
+            for (std::size_t i = 2; i + 1 < a.size(); ++i) name += (name.empty() ? "" : " ") + a[i];
+            for (const net::Player& p : NetService::Of(engine).service().players())
+                if (p.name == name) {
+                    const auto it = p.properties.find(a.back());
+                    (*remembered)[name + "\n" + a.back()] =
+                        it == p.properties.end() ? "" : ShowScalar(it->second);
+                    return "";
+                }
+            return "mp remember: no player \"" + name + "\" in the room";
         }
         if (a.size() == 2 && a[1] == "stats") {
             NetworkRoom* room = NetworkRoom::Find(engine);
@@ -104,95 +121,123 @@ void AddMpVerbs(ScriptDriver& d) {
         return "usage: mp say TEXT | mp cat ... | mp stats";
     });
 
-    d.AddExpectation("mp", [&d](const ScriptDriver::Args& a, const std::string& line) -> std::string {
-        Engine& engine = d.engine();
-        if (a.size() < 4) return "usage: expect mp objects|chat|player|cat ...";
-        NetworkRoom* room = NetworkRoom::Find(engine);
-        if (!room) return "expect mp: this scene has no room";
-        const std::string& what = a[2];
-        if (what == "objects" && a.size() == 4) {
-            const auto n = WordInt(a[3]);
-            if (!n) return "usage: expect mp objects N";
-            int count = 0;
-            for (NetworkedObject* v : room->Objects()) count += v->prefab == room->playerPrefab ? 1 : 0;
-            return count == *n ? "" : fmt::format("the map has {} player objects", count);
-        }
-        if (what == "chat") {
-            auto* chat = engine.FindObjectOfType<bl_ChatRoom>();
-            if (!chat) return "expect mp chat: this scene has no chat";
-            if (a.size() == 5 && a[3] == "count") {
-                const auto n = WordInt(a[4]);
-                if (!n) return "usage: expect mp chat count N";
-                return static_cast<int>(chat->messages.size()) == *n
-                           ? ""
-                           : fmt::format("the chat keeps {} messages", chat->messages.size());
+    d.AddExpectation(
+        "mp", [&d, remembered](const ScriptDriver::Args& a, const std::string& line) -> std::string {
+            Engine& engine = d.engine();
+            if (a.size() < 4) return "usage: expect mp objects|chat|player|cat ...";
+            NetworkRoom* room = NetworkRoom::Find(engine);
+            if (!room) return "expect mp: this scene has no room";
+            const std::string& what = a[2];
+            if (what == "objects" && a.size() == 4) {
+                const auto n = WordInt(a[3]);
+                if (!n) return "usage: expect mp objects N";
+                int count = 0;
+                for (NetworkedObject* v : room->Objects()) count += v->prefab == room->playerPrefab ? 1 : 0;
+                return count == *n ? "" : fmt::format("the map has {} player objects", count);
             }
-            const std::string want = ScriptDriver::RestAfter(line, 3);
-            std::string kept;
-            for (const std::string& m : chat->messages) {
-                if (m == want) return "";
-                kept += "\n  " + m;
+            if (what == "chat") {
+                auto* chat = engine.FindObjectOfType<bl_ChatRoom>();
+                if (!chat) return "expect mp chat: this scene has no chat";
+                if (a.size() == 5 && a[3] == "count") {
+                    const auto n = WordInt(a[4]);
+                    if (!n) return "usage: expect mp chat count N";
+                    return static_cast<int>(chat->messages.size()) == *n
+                               ? ""
+                               : fmt::format("the chat keeps {} messages", chat->messages.size());
+                }
+                const std::string want = ScriptDriver::RestAfter(line, 3);
+                std::string kept;
+                for (const std::string& m : chat->messages) {
+                    if (m == want) return "";
+                    kept += "\n  " + m;
+                }
+                return "no chat message \"" + want + "\"; kept:" + (kept.empty() ? " none" : kept);
             }
-            return "no chat message \"" + want + "\"; kept:" + (kept.empty() ? " none" : kept);
-        }
-        if (what == "player" && a.size() >= 7 && a[a.size() - 3] == "prop") {
-            // The name may hold spaces: everything between "player" and "prop".
-            std::string name;
-            for (std::size_t i = 3; i + 3 < a.size(); ++i) name += (name.empty() ? "" : " ") + a[i];
-            const std::string& key = a[a.size() - 2];
-            const std::string& value = a.back();
-            for (const net::Player& p : NetService::Of(engine).service().players()) {
-                if (p.name != name) continue;
-                const auto it = p.properties.find(key);
-                if (it == p.properties.end()) return name + " has no property " + key;
-                const std::string shown = ShowScalar(it->second);
-                return shown == value ? "" : name + "'s " + key + " is " + shown;
+            if (what == "player") {
+                // expect mp player NAME prop KEY VALUE | between LO HI | unchanged | changed; the name
+                // may hold spaces (everything up to the last "prop").
+                std::size_t at = 0;
+                for (std::size_t i = 4; i + 2 < a.size(); ++i)
+                    if (a[i] == "prop") at = i;
+                if (at == 0)
+                    return "usage: expect mp player NAME prop KEY VALUE|between LO HI|unchanged|changed";
+                std::string name;
+                for (std::size_t i = 3; i < at; ++i) name += (name.empty() ? "" : " ") + a[i];
+                const std::string& key = a[at + 1];
+                const std::vector<std::string> rest(a.begin() + static_cast<std::ptrdiff_t>(at + 2), a.end());
+                for (const net::Player& p : NetService::Of(engine).service().players()) {
+                    if (p.name != name) continue;
+                    const auto it = p.properties.find(key);
+                    const std::string shown = it == p.properties.end() ? "" : ShowScalar(it->second);
+                    const std::string is = name + "'s " + key + " is " + (shown.empty() ? "not set" : shown);
+                    if (rest.size() == 1 && (rest[0] == "unchanged" || rest[0] == "changed")) {
+                        const auto was = remembered->find(name + "\n" + key);
+                        if (was == remembered->end())
+                            return "mp remember " + name + " " + key + " came first";
+                        return (shown == was->second) == (rest[0] == "unchanged")
+                                   ? ""
+                                   : is + ", was " + was->second;
+                    }
+                    if (rest.size() == 3 && rest[0] == "between") {
+                        const auto lo = WordInt(rest[1]);
+                        const auto hi = WordInt(rest[2]);
+                        const auto v = WordInt(shown);
+                        if (!lo || !hi) return "usage: expect mp player NAME prop KEY between LO HI";
+                        return v && *v >= *lo && *v <= *hi ? "" : is;
+                    }
+                    if (rest.size() != 1) return "usage: expect mp player NAME prop KEY VALUE";
+                    return shown == rest[0] ? "" : is;
+                }
+                return "no player \"" + name + "\" in the room";
             }
-            return "no player \"" + name + "\" in the room";
-        }
-        if (what == "cat" && a.size() >= 5) {
-            CatControl* cat = CatOf(engine, a[3]);
-            if (!cat) return "no cat of " + a[3] + " in the map";
-            const std::string& state = a[4];
-            Animator* animator = cat->gameObject().GetComponent<Animator>();
-            const bool walking = animator && animator->GetBool("pohyb");
-            if (state == "moving" || state == "still") {
-                return walking == (state == "moving") ? ""
-                                                      : a[3] + "'s cat is " + (walking ? "moving" : "still");
+            if (what == "cat" && a.size() >= 5) {
+                CatControl* cat = CatOf(engine, a[3]);
+                if (!cat) return "no cat of " + a[3] + " in the map";
+                const std::string& state = a[4];
+                Animator* animator = cat->gameObject().GetComponent<Animator>();
+                const bool walking = animator && animator->GetBool("pohyb");
+                if (state == "moving" || state == "still") {
+                    return walking == (state == "moving")
+                               ? ""
+                               : a[3] + "'s cat is " + (walking ? "moving" : "still");
+                }
+                if (state == "jumped") {
+                    const auto* mp =
+                        cat->controller ? cat->controller->gameObject().GetComponent<skriptnaMP>() : nullptr;
+                    return mp && mp->jumpsSeen > 0 ? "" : a[3] + "'s cat has not been seen jumping";
+                }
+                if (state == "skating" || state == "walking")
+                    return cat->naSkatu == (state == "skating")
+                               ? ""
+                               : a[3] + "'s cat is " + (cat->naSkatu ? "skating" : "on foot");
+                if (state == "near" && a.size() == 8) {
+                    const auto x = WordFloat(a[5]);
+                    const auto z = WordFloat(a[6]);
+                    const auto r = WordFloat(a[7]);
+                    if (!x || !z || !r) return "usage: expect mp cat NAME near X Z R";
+                    const GameObject* root =
+                        cat->controller ? &cat->controller->gameObject() : &cat->gameObject();
+                    const glm::vec3 p = root->transform().position();
+                    const float dist = glm::distance(glm::vec2(p.x, p.z), glm::vec2(*x, *z));
+                    return dist <= *r ? ""
+                                      : fmt::format("{}'s cat is at {:.2f} {:.2f}, {:.2f} away", a[3], p.x,
+                                                    p.z, dist);
+                }
+                if (state == "cosmetics" && a.size() == 9) {
+                    const auto* mp =
+                        cat->controller ? cat->controller->gameObject().GetComponent<skriptnaMP>() : nullptr;
+                    if (!mp) return a[3] + "'s cat has no skriptnaMP";
+                    const std::string have =
+                        fmt::format("{} {} {} {}", mp->skinn, mp->hat, mp->obojky, mp->brejle);
+                    const std::string want = a[5] + " " + a[6] + " " + a[7] + " " + a[8];
+                    return have == want ? "" : a[3] + "'s cat shows " + have;
+                }
+                return "usage: expect mp cat NAME moving|still|jumped|skating|walking|near X Z R|cosmetics S "
+                       "H "
+                       "C G";
             }
-            if (state == "jumping")
-                return animator && animator->GetBool("skok") ? "" : a[3] + "'s cat is not jumping";
-            if (state == "skating" || state == "walking")
-                return cat->naSkatu == (state == "skating")
-                           ? ""
-                           : a[3] + "'s cat is " + (cat->naSkatu ? "skating" : "on foot");
-            if (state == "near" && a.size() == 8) {
-                const auto x = WordFloat(a[5]);
-                const auto z = WordFloat(a[6]);
-                const auto r = WordFloat(a[7]);
-                if (!x || !z || !r) return "usage: expect mp cat NAME near X Z R";
-                const GameObject* root =
-                    cat->controller ? &cat->controller->gameObject() : &cat->gameObject();
-                const glm::vec3 p = root->transform().position();
-                const float dist = glm::distance(glm::vec2(p.x, p.z), glm::vec2(*x, *z));
-                return dist <= *r
-                           ? ""
-                           : fmt::format("{}'s cat is at {:.2f} {:.2f}, {:.2f} away", a[3], p.x, p.z, dist);
-            }
-            if (state == "cosmetics" && a.size() == 9) {
-                const auto* mp =
-                    cat->controller ? cat->controller->gameObject().GetComponent<skriptnaMP>() : nullptr;
-                if (!mp) return a[3] + "'s cat has no skriptnaMP";
-                const std::string have =
-                    fmt::format("{} {} {} {}", mp->skinn, mp->hat, mp->obojky, mp->brejle);
-                const std::string want = a[5] + " " + a[6] + " " + a[7] + " " + a[8];
-                return have == want ? "" : a[3] + "'s cat shows " + have;
-            }
-            return "usage: expect mp cat NAME moving|still|jumping|skating|walking|near X Z R|cosmetics S H "
-                   "C G";
-        }
-        return "expect mp: unknown '" + what + "' or wrong arguments";
-    });
+            return "expect mp: unknown '" + what + "' or wrong arguments";
+        });
 }
 
 }  // namespace vm

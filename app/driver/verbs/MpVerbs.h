@@ -14,8 +14,11 @@ class ScriptDriver;
 /// expect mp objects N                  the map has built N player objects (everyone's)
 /// expect mp chat LINE                  a kept chat message reads LINE ("[NAME]: TEXT")
 /// expect mp chat count N               the chat keeps N messages
-/// expect mp player NAME prop KEY VALUE the player called NAME has property KEY of VALUE (as text)
-/// expect mp cat NAME moving|still|jumping|skating|walking
+/// mp remember NAME KEY                a player's property now, for unchanged / changed below
+/// expect mp player NAME prop KEY VALUE | between LO HI | unchanged | changed
+///                                      the property of the player called NAME (as text)
+/// expect mp cat NAME moving|still|jumped|skating|walking
+///                                      NAME's cat as this client has it (jumped: seen jumping once)
 /// expect mp cat NAME near X Z R        the copy of NAME's cat is within R of X, Z
 /// expect mp cat NAME cosmetics SKIN HAT COLLAR GLASSES   the indices that copy shows
 void AddMpVerbs(ScriptDriver& d);
