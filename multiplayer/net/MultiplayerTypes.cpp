@@ -1,6 +1,9 @@
 #include "multiplayer/net/MultiplayerTypes.h"
 
 #include "multiplayer/cat/CatMapScene.h"
+#include "multiplayer/combat/CombatParts.h"
+#include "multiplayer/combat/PlayerDamage.h"
+#include "multiplayer/combat/PlayerNetworkController.h"
 #include "multiplayer/cat/prenosinfa.h"
 #include "multiplayer/cat/skriptnaMP.h"
 #include "multiplayer/net/NetworkRoom.h"
@@ -14,7 +17,8 @@ namespace vm {
 
 void RegisterMultiplayerTypes() {
     RegisterTypes<NetworkRoom, NetworkedObject, skriptnaMP, prenosinfa, CatMapScene, DrawPlayerName,
-                  bl_ChatRoom, ScoreBoard>();
+                  bl_ChatRoom, ScoreBoard, PlayerNetworkController, PlayerDamage, RespawnController,
+                  RagdollBody, WeaponModel, FighterControl, CombatRound>();
 }
 
 }  // namespace vm

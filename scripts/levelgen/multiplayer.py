@@ -10,7 +10,7 @@ from levelgen.layout import Box3
 from levelgen.level import Level
 from levelgen.objects import box_col, comp, obj, visual
 from levelgen.output import emit
-from levelgen.palette import BEIGE, DARKWOOD, GRASS, GREEN, ORANGE, WOOD
+from levelgen.palette import BEIGE, DARK, DARKWOOD, GRASS, GREEN, ORANGE, STEEL, WHITE, WOOD, YELLOW
 from levelgen.props import BALL_RADIUS, SLIDE_TOP
 
 NET_CAT = "Cat/NetCat"
@@ -157,3 +157,83 @@ def sp_map():
     L.add_rims()
     scene = room_objects(NET_CAT, SP_COUNTERS, SP_SPAWN, SP_SPAWN_EXTENT, [comp("CatMapScene", speed=30)], False)
     emit("scenes/SP.json", {"objects": scene + L.objects})
+
+
+# ---------------------------------------------------------------------------------------------
+# The combat map "SP2": a walled military yard where every player is an armed fighter.
+
+FIGHTER = "Combat/Fighter"
+RAGDOLL = "Combat/Ragdoll"
+SP2_SPAWN = (0.0, 0.1, 0.0)
+SP2_SPAWN_EXTENT = (12.0, 12.0)
+SP2_COUNTERS = ["Kills", "Deaths"]
+OLIVE = (0.36, 0.42, 0.24)
+SAND = (0.72, 0.66, 0.5)
+
+
+def fighter_template():
+    """A combat player: capsule, body, weapons (a machete and a rifle), hit boxes, aim point and
+    the third-person camera that only the local player keeps."""
+    weapons = obj("Weapons", pos=(0.32, 1.1, 0.35), children=[
+        obj("machete", active=False, comps=[comp("WeaponModel", flash="Weapons/machete/Swish")], children=[
+            visual("Blade", "box", STEEL, [0.05, 0.04, 0.6], (0, 0, 0.3)),
+            visual("Grip", "box", DARK, [0.05, 0.05, 0.16], (0, 0, -0.05)),
+            obj("Swish", active=False, children=[visual("Arc", "box", WHITE, [0.5, 0.02, 0.5], (0, 0, 0.45))])]),
+        obj("mp5", active=False, comps=[comp("WeaponModel", flash="Weapons/mp5/Flash")], children=[
+            visual("Barrel", "box", DARK, [0.08, 0.1, 0.62], (0, 0, 0.2)),
+            visual("Stock", "box", DARK, [0.07, 0.16, 0.2], (0, -0.04, -0.18)),
+            obj("Flash", active=False, children=[visual("Fire", "sphere", YELLOW, [0.16, 0.16, 0.2], (0, 0, 0.56))])]),
+    ])
+    return obj("Fighter", comps=[
+        comp("NetworkedObject"),
+        comp("CharacterController", radius=0.35, height=1.8, center=[0, 0.9, 0], slopeLimit=45, stepOffset=0.3,
+             skinWidth=0.03),
+        comp("PlayerNetworkController", lookTarget="LookTarget", thirdPersonWeapons="Weapons",
+             remoteObjectsToDeactivate=["Eyes"]),
+        comp("PlayerDamage", ragdoll=RAGDOLL, hitBoxes=["HitHead", "HitBody"]),
+        comp("FighterControl"),
+        comp("DrawPlayerName", positionDisplay="TagPoint"),
+    ], children=[
+        visual("Body", "capsule", OLIVE, [0.6, 1.3, 0.45], (0, 0.75, 0)),
+        visual("Head", "sphere", (0.9, 0.75, 0.6), [0.34, 0.36, 0.34], (0, 1.62, 0)),
+        visual("Helmet", "sphere", (0.3, 0.36, 0.2), [0.38, 0.22, 0.38], (0, 1.74, 0)),
+        weapons,
+        obj("LookTarget", pos=(0, 1.5, 4)),
+        obj("HitHead", pos=(0, 1.62, 0), comps=[box_col([0.36, 0.36, 0.36], trigger=True)]),
+        obj("HitBody", pos=(0, 0.8, 0), comps=[box_col([0.6, 1.2, 0.45], trigger=True)]),
+        obj("TagPoint", pos=(0, 2.15, 0)),
+        obj("Eyes", tag="MainCamera", pos=(0, 2.6, -4.2), rot=(14, 0, 0),
+            comps=[comp("Camera", fieldOfView=60, nearClipPlane=0.05, farClipPlane=300)]),
+    ])
+
+
+def ragdoll_template():
+    """The body left where a fighter fell: loose parts that the physics drops and tumbles."""
+    def part(name, shape, color, size, pos, mass):
+        col = box_col(size) if shape != "sphere" else comp("SphereCollider", radius=size[0] / 2)
+        return obj(name, pos=pos, comps=[comp("Rigidbody", mass=mass, angularDrag=0.5),
+                                         col, comp("MeshRenderer", shape=shape, color=list(color) + [1], size=size)])
+    return obj("Ragdoll", comps=[comp("RagdollBody", respawnSeconds=3, lifetime=8)], children=[
+        part("Torso", "box", OLIVE, [0.55, 0.8, 0.35], (0, 1.0, 0), 30),
+        part("Head", "sphere", (0.9, 0.75, 0.6), [0.34, 0.34, 0.34], (0, 1.65, 0), 5),
+        part("LegL", "box", OLIVE, [0.2, 0.7, 0.2], (-0.15, 0.35, 0), 8),
+        part("LegR", "box", OLIVE, [0.2, 0.7, 0.2], (0.15, 0.35, 0), 8),
+    ])
+
+
+def sp2_map():
+    L = Level("SP2", 40, 40, SAND, (0.5, 0.48, 0.4), wall_height=3.0)
+    L.shell()
+    for i, (x, z, w, d) in enumerate(((-8, -8, 1.2, 1.2), (-6.5, -8, 1.2, 1.2), (8, 6, 1.2, 1.2), (8, 7.5, 1.2, 1.2),
+                                      (-10, 9, 1.2, 1.2), (3, -12, 1.2, 1.2), (12, -4, 1.2, 1.2), (-3, 4, 1.2, 1.2))):
+        L.block("Crate%d" % (i + 1), (x, 0.6, z), [w, 1.2, d], WOOD)
+    for i, (x, z, w, d) in enumerate(((0, 9, 8, 0.5), (-12, -2, 0.5, 7), (12, 12, 0.5, 5), (5, -6, 5, 0.5))):
+        L.block("Barrier%d" % (i + 1), (x, 1.0, z), [w, 2.0, d], (0.45, 0.45, 0.42))
+    for i, (x, z) in enumerate(((-16, -16), (16, -16), (-16, 16), (16, 16))):
+        L.block("Tower%d" % (i + 1), (x, 2.5, z), [2.0, 5.0, 2.0], (0.38, 0.34, 0.28))
+    L.add(visual("Helipad", "cylinder", (0.3, 0.3, 0.32), [6, 0.01, 6], (0, 0.005, -2)))
+    L.add(visual("HelipadH", "box", YELLOW, [0.5, 0.012, 3], (0, 0.01, -2)))
+    L.add_rims()
+    network = obj("Network", tag="Network", comps=[comp("CombatRound")])
+    scene = room_objects(FIGHTER, SP2_COUNTERS, SP2_SPAWN, SP2_SPAWN_EXTENT, [], True)
+    emit("scenes/SP2.json", {"objects": scene + [network] + L.objects})

@@ -5,6 +5,9 @@
 #include "app/driver/verbs/Words.h"
 #include "gameplay/cat/CatControl.h"
 #include "multiplayer/cat/prenosinfa.h"
+#include "multiplayer/combat/CombatParts.h"
+#include "multiplayer/combat/PlayerDamage.h"
+#include "multiplayer/combat/PlayerNetworkController.h"
 #include "multiplayer/cat/skriptnaMP.h"
 #include "multiplayer/net/NetworkRoom.h"
 #include "multiplayer/ui/bl_ChatRoom.h"
@@ -18,6 +21,7 @@
 
 #include <glm/glm.hpp>
 #include <map>
+#include <optional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -45,6 +49,23 @@ CatControl* CatOf(Engine& engine, const std::string& name) {
         if (v->prefab == room->playerPrefab && v->ownerName() == name)
             return v->gameObject().GetComponentInChildren<CatControl>(true);
     return nullptr;
+}
+
+/// The fighter of the player called `name` as this client has it.
+GameObject* FighterOf(Engine& engine, const std::string& name) {
+    NetworkRoom* room = NetworkRoom::Find(engine);
+    if (!room) return nullptr;
+    for (NetworkedObject* v : room->Objects())
+        if (v->prefab == room->playerPrefab && v->ownerName() == name &&
+            v->gameObject().GetComponent<PlayerDamage>())
+            return &v->gameObject();
+    return nullptr;
+}
+
+std::optional<net::PlayerRef> PlayerNamed(Engine& engine, const std::string& name) {
+    for (const net::Player& p : NetService::Of(engine).service().players())
+        if (p.name == name) return p.ref;
+    return std::nullopt;
 }
 
 std::string ShowScalar(const net::NetScalar& v) {
@@ -91,6 +112,36 @@ void AddMpVerbs(ScriptDriver& d) {
                 room->streamUpdatesSent(), s, static_cast<double>(room->streamUpdatesSent()) / s,
                 room->streamBytesSent(), static_cast<double>(room->streamBytesSent()) / s,
                 room->streamUpdatesReceived(), static_cast<double>(room->streamUpdatesReceived()) / s);
+            return "";
+        }
+        if (a.size() == 4 && a[1] == "hit") {
+            // mp hit NAME DAMAGE: the local player reports damage on NAME's fighter.
+            GameObject* victim = FighterOf(engine, a[2]);
+            const auto damage = WordFloat(a[3]);
+            if (!victim || !damage) return "mp hit: no fighter of " + a[2] + " (or not a damage)";
+            victim->GetComponent<PlayerDamage>()->TotalDamage(*damage);
+            engine.Step(kFrame);
+            return "";
+        }
+        if (a.size() == 5 && a[1] == "forge") {
+            // mp forge NAME DAMAGE DEALER: a report that names DEALER as the one who dealt it.
+            GameObject* victim = FighterOf(engine, a[2]);
+            const auto damage = WordFloat(a[3]);
+            const auto dealer = PlayerNamed(engine, a[4]);
+            if (!victim || !damage || !dealer) return "usage: mp forge NAME DAMAGE DEALER (all in the room)";
+            victim->GetComponent<NetworkedObject>()->Rpc("DoDamage", net::RpcTarget::All, {*damage, *dealer});
+            engine.Step(kFrame);
+            return "";
+        }
+        if (a.size() == 2 && (a[1] == "fire" || a[1] == "switch")) {
+            NetworkedObject* me = LocalPlayerObject(engine);
+            auto* fighter = me ? me->gameObject().GetComponent<FighterControl>() : nullptr;
+            if (!fighter) return "mp " + a[1] + ": the local player has no fighter now";
+            if (a[1] == "fire")
+                fighter->Fire();
+            else
+                fighter->SwitchWeapon();
+            engine.Step(kFrame);
             return "";
         }
         if (a.size() >= 3 && a[1] == "cat") {
@@ -189,6 +240,41 @@ void AddMpVerbs(ScriptDriver& d) {
                     return shown == rest[0] ? "" : is;
                 }
                 return "no player \"" + name + "\" in the room";
+            }
+            if (what == "fighter" && a.size() >= 5) {
+                GameObject* f = FighterOf(engine, a[3]);
+                if (!f) return "no fighter of " + a[3] + " in the map";
+                const auto& damage = *f->GetComponent<PlayerDamage>();
+                const auto& net = *f->GetComponent<PlayerNetworkController>();
+                const std::string& state = a[4];
+                if (state == "hp" && a.size() == 6) {
+                    const auto hp = WordInt(a[5]);
+                    return hp && static_cast<int>(damage.currentHp) == *hp && !damage.weKilled
+                               ? ""
+                               : fmt::format("{} has {} hit points{}", a[3], damage.currentHp,
+                                             damage.weKilled ? ", dead" : "");
+                }
+                if (state == "dead" && a.size() == 5) return damage.weKilled ? "" : a[3] + " is alive";
+                if (state == "weapon" && a.size() == 6) {
+                    const GameObject* shown = net.currentActiveWeapon.get();
+                    const std::string have =
+                        net.playerIsOurs ? net.currentWeaponName : (shown ? shown->name : "none");
+                    return have == a[5] ? "" : a[3] + " shows " + have;
+                }
+                if (state == "effects" && a.size() == 5) {
+                    const GameObject* shown = net.currentActiveWeapon.get();
+                    const auto* model = shown ? shown->GetComponent<WeaponModel>() : nullptr;
+                    return model && model->effects > 0 ? "" : a[3] + "'s weapon showed no effect";
+                }
+                return "usage: expect mp fighter NAME hp N|dead|weapon W|effects";
+            }
+            if (what == "feed") {
+                auto* round = engine.FindObjectOfType<CombatRound>();
+                if (!round) return "expect mp feed: this map has no round";
+                const std::string want = ScriptDriver::RestAfter(line, 3);
+                for (const std::string& l : round->feed)
+                    if (l == want) return "";
+                return "no line \"" + want + "\" in the kill feed";
             }
             if (what == "cat" && a.size() >= 5) {
                 CatControl* cat = CatOf(engine, a[3]);

@@ -10,6 +10,11 @@ class ScriptDriver;
 /// mp cat at X Z                        put the local cat (its root) at X, Z, on the ground
 /// mp cat jump | mp cat board | mp cat getoff
 ///                                      the local cat jumps, boards the skate it stands on, gets off
+/// mp hit NAME DAMAGE                  report DAMAGE on NAME's fighter, dealt by the local player
+/// mp forge NAME DAMAGE DEALER          the same call, naming DEALER as the one who dealt it
+/// mp fire | mp switch                  the local fighter attacks with / changes its weapon
+/// expect mp fighter NAME hp N|dead|weapon W|effects   NAME's fighter as this client has it
+/// expect mp feed LINE                  the kill feed holds LINE
 /// mp stats                             print the stream figures: updates, rate and bytes a second
 /// expect mp objects N                  the map has built N player objects (everyone's)
 /// expect mp chat LINE                  a kept chat message reads LINE ("[NAME]: TEXT")
