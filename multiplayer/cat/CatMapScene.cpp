@@ -1,6 +1,7 @@
 #include "multiplayer/cat/CatMapScene.h"
 
 #include "gameplay/cat/CatControl.h"
+#include "gameplay/hud/GamePanel.h"
 #include "multiplayer/cat/prenosinfa.h"
 #include "multiplayer/net/NetworkRoom.h"
 #include "platform/core/Engine.h"
@@ -30,6 +31,13 @@ CatControl* CatMapScene::LocalCat() const {
 }
 
 void CatMapScene::Update() {
+    if (!tasksHidden_)
+        if (auto* hud = engine().FindObjectOfType<GamePanel>()) {
+            // The levels' task list means nothing in a room: the score board stands for it.
+            if (Transform* missions = hud->transform().Find("Form/Missions"))
+                missions->gameObject().SetActive(false);
+            tasksHidden_ = true;
+        }
     CatControl* cat = catControl.get();
     if (!cat) {
         cat = LocalCat();
@@ -62,11 +70,11 @@ void CatMapScene::OnGUI() {
     gui.SetSkin(guiSKin);
     gui.depth = 1;
     const float fill = std::clamp(food->jidlo / prenosinfa::kMaxFood, 0.0f, 1.0f);
-    gui.Box({10, 10, 220, 26}, "");
+    gui.Box({20, 20, 260, 30}, "");
     gui.color = food->konec ? glm::vec4(0.9f, 0.25f, 0.2f, 1) : glm::vec4(0.35f, 0.8f, 0.3f, 1);
-    gui.Box({12, 12, 216 * fill, 22}, "");
+    gui.Box({22, 22, 256 * fill, 26}, "");
     gui.color = {1, 1, 1, 1};
-    gui.Label({16, 12, 210, 22}, "FOOD " + std::to_string(static_cast<int>(std::round(food->jidlo))));
+    gui.Label({28, 24, 250, 24}, "FOOD " + std::to_string(static_cast<int>(std::round(food->jidlo))));
     if (food->zere) {
         const auto w = static_cast<float>(engine().screen().width);
         const auto h = static_cast<float>(engine().screen().height);

@@ -28,6 +28,7 @@ protected:
 
 private:
     Ref<Joystick> moveBar_;
+    bool tasksHidden_ = false;
 };
 
 }  // namespace vm

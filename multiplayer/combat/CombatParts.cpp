@@ -153,6 +153,11 @@ void FighterControl::Update() {
     }
     if (!IsLocal()) return;
     if (auto* damage = gameObject().GetComponent<PlayerDamage>(); damage && damage->weKilled) return;
+    // The player's own weapon in its hand (the copies show theirs from the stream).
+    if (net && net->thirdPersonWeapons)
+        for (Transform* child : net->thirdPersonWeapons->transform().children())
+            if (child->gameObject().activeSelf() != (child->gameObject().name == net->currentWeaponName))
+                child->gameObject().SetActive(child->gameObject().name == net->currentWeaponName);
     Input& input = Input::Of(engine());
     const float dt = engine().time().deltaTime;
     // Mouse aim: the fighter turns with the pointer's sideways movement; Q and E turn too.

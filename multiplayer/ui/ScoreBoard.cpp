@@ -13,7 +13,8 @@ namespace vm {
 void ScoreBoard::Describe(TypeBuilder<ScoreBoard>& t) {
     t.field("guiSKin", &ScoreBoard::guiSKin)
         .field("showDeaths", &ScoreBoard::showDeaths)
-        .field("title", &ScoreBoard::title);
+        .field("title", &ScoreBoard::title)
+        .field("top", &ScoreBoard::top);
 }
 
 int ScoreBoard::Counter(const net::Player& p, const std::string& key) {
@@ -50,7 +51,7 @@ void ScoreBoard::OnGUI() {
     const auto w = static_cast<float>(engine().screen().width);
     const float width = showDeaths ? 300 : 240;
     const float height = 66 + 22 * static_cast<float>(rows.size());
-    gui.BeginArea({w - width - 10, 10, width, height}, &gui.skin().box);
+    gui.BeginArea({w - width - 10, top, width, height}, &gui.skin().box);
     gui.BeginHorizontal();
     gui.Label(title, {.width = width - (showDeaths ? 130 : 70)});
     gui.Label("KILLS", {.width = 55});

@@ -19,6 +19,7 @@ public:
     GuiSkin guiSKin = GuiSkin::Default();
     bool showDeaths = false;
     std::string title = "SCORES";
+    float top = 10;  ///< pixels from the top of the screen (below the HUD's buttons where there are some)
 
     struct Row {
         std::string name;

@@ -175,7 +175,7 @@ void bl_ChatRoom::OnGUI() {
     gui.BeginArea({w / 2 - 150, h - 35, 300, 50});
     gui.BeginHorizontal();
     gui.SetNextControlName(kInputName);
-    inputLine = gui.TextField(inputLine);
+    inputLine = gui.TextField(inputLine, -1, {.width = 240});
     if (gui.Button("Send", {.expandWidth = false}, &gui.skin().box)) {
         Send(inputLine);
         inputLine.clear();

@@ -53,13 +53,13 @@ def chat_canvas():
     ])])
 
 
-def room_objects(player_prefab, counters, spawn, extent, scene_comps, show_deaths):
+def room_objects(player_prefab, counters, spawn, extent, scene_comps, show_deaths, board_top=10):
     """The objects every map scene has: the room, its scene logic, the scores and the chat."""
     room = obj("Room", comps=[
         comp("NetworkRoom", playerPrefab=player_prefab, linkPrefab=PLAYER_LINK, prefabs=[player_prefab, PLAYER_LINK],
              spawnCenter=list(spawn), spawnExtent=list(extent), seedCounters=counters),
         *scene_comps,
-        comp("ScoreBoard", showDeaths=show_deaths),
+        comp("ScoreBoard", showDeaths=show_deaths, top=board_top),
         comp("bl_ChatRoom", ChatText="ChatCanvas/ChatText", MsnSound="Sounds/Button"),
     ])
     return [room, chat_canvas()]
@@ -155,7 +155,8 @@ def sp_map():
         tree(L, "Tree%d" % (i + 1), (x, z))
 
     L.add_rims()
-    scene = room_objects(NET_CAT, SP_COUNTERS, SP_SPAWN, SP_SPAWN_EXTENT, [comp("CatMapScene", speed=30)], False)
+    scene = room_objects(NET_CAT, SP_COUNTERS, SP_SPAWN, SP_SPAWN_EXTENT, [comp("CatMapScene", speed=30)], False,
+                         board_top=140)
     emit("scenes/SP.json", {"objects": scene + L.objects})
 
 

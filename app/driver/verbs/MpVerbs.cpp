@@ -133,6 +133,18 @@ void AddMpVerbs(ScriptDriver& d) {
             engine.Step(kFrame);
             return "";
         }
+        if (a.size() == 5 && a[1] == "at") {
+            // mp at X Z YAW: the local player's object (cat or fighter) stands there, facing YAW.
+            NetworkedObject* me = LocalPlayerObject(engine);
+            const auto x = WordFloat(a[2]);
+            const auto z = WordFloat(a[3]);
+            const auto yaw = WordFloat(a[4]);
+            if (!me || !x || !z || !yaw) return "usage: mp at X Z YAW (with a player object in the map)";
+            me->transform().SetPosition({*x, 0.1f, *z});
+            me->transform().SetEulerAngles({0, *yaw, 0});
+            engine.Step(kFrame);
+            return "";
+        }
         if (a.size() == 2 && (a[1] == "fire" || a[1] == "switch")) {
             NetworkedObject* me = LocalPlayerObject(engine);
             auto* fighter = me ? me->gameObject().GetComponent<FighterControl>() : nullptr;

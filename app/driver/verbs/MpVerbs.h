@@ -7,6 +7,7 @@ namespace vm {
 class ScriptDriver;
 
 /// mp say TEXT                          send TEXT to the room's chat (as the "Send" button)
+/// mp at X Z YAW                       the local player's object stands there, facing YAW degrees
 /// mp cat at X Z                        put the local cat (its root) at X, Z, on the ground
 /// mp cat jump | mp cat board | mp cat getoff
 ///                                      the local cat jumps, boards the skate it stands on, gets off
