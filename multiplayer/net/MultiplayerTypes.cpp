@@ -10,6 +10,7 @@
 #include "multiplayer/net/NetworkedObject.h"
 #include "multiplayer/ui/DrawPlayerName.h"
 #include "multiplayer/ui/ScoreBoard.h"
+#include "multiplayer/ui/ScoreObject.h"
 #include "multiplayer/ui/bl_ChatRoom.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -18,7 +19,7 @@ namespace vm {
 void RegisterMultiplayerTypes() {
     RegisterTypes<NetworkRoom, NetworkedObject, skriptnaMP, prenosinfa, CatMapScene, DrawPlayerName,
                   bl_ChatRoom, ScoreBoard, PlayerNetworkController, PlayerDamage, RespawnController,
-                  RagdollBody, WeaponModel, FighterControl, CombatRound>();
+                  RagdollBody, WeaponModel, FighterControl, CombatRound, ScoreObject>();
 }
 
 }  // namespace vm

@@ -138,6 +138,13 @@ def sp_map():
     L.table("TvTable", (-8.0, 1.0), [1.2, 0.6, 0.6], WOOD)
     L.add(obj("Television", pos=(-8.0, 0.6 + 0.25, 1.0), template="Props/Television"))
 
+    # Targets by the lawn balls: a ball knocked hard into one pays.
+    for i, (x, z, yaw) in enumerate(((-9.5, 6.0, 90), (-6.0, 9.5, 0))):
+        L.block("Target%d" % (i + 1), (x, 0.5, z), [1.2, 1.0, 0.2], (0.9, 0.9, 0.9), yaw=yaw,
+                children=[visual("Bullseye", "cylinder", (0.85, 0.15, 0.15), [0.6, 0.02, 0.6], (0, 0.1, -0.11),
+                                 (90, 0, 0))])
+        L.objects[-1]["components"].append(comp("ScoreObject"))
+
     # Food bowls around the lawn for the hunger meter.
     for i, xz in enumerate(((-2.5, 8.0), (6.0, 8.5), (-10.0, -2.0), (11.0, -6.0), (0.0, -5.0), (-6.0, 11.5))):
         food_bowl(L, "FoodBowl%d" % (i + 1), xz)

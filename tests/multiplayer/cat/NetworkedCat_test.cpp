@@ -5,6 +5,7 @@
 #include "multiplayer/cat/prenosinfa.h"
 #include "multiplayer/cat/skriptnaMP.h"
 #include "multiplayer/net/NetworkRoom.h"
+#include "multiplayer/ui/ScoreObject.h"
 #include "multiplayer/ui/bl_ChatRoom.h"
 
 #include "app/driver/GameSetup.h"
@@ -188,6 +189,32 @@ TEST_F(NetworkedCatTest, FoodRewardSlotsAndTheFeedingBreak) {
     EXPECT_FALSE(cat.zere);
     EXPECT_FALSE(cat.konec);
     EXPECT_NEAR(cat.jidlo, 178, 2) << "the break ends at 180 and the ticks resume";
+}
+
+TEST_F(NetworkedCatTest, AHardHitOnAScoreObjectPaysAndExactly3Point5DoesNot) {
+    NetClient& ann = game.Join("Ann", Map());
+    ASSERT_TRUE(game.Until([&] { return CatRootOf(ann, Actor(ann)) != nullptr; }));
+    game.Frames(2);
+    GameObject* target = ann.engine->Find("Target1");
+    ASSERT_NE(target, nullptr);
+    auto& score = *target->GetComponent<ScoreObject>();
+    GameObject& ball = ann.engine->CreateObject("Ball");
+    ball.tag = "Ball";
+    Collision soft;
+    soft.gameObject = &ball;
+    soft.relativeVelocity = {3.5f, 0, 0};
+    score.OnCollisionEnter(soft);
+    game.Frames(5);
+    EXPECT_EQ(Kills(ann), 0);
+    EXPECT_EQ(ball.tag, "Ball");
+    Collision hard = soft;
+    hard.relativeVelocity = {0, 3.6f, 0};
+    score.OnCollisionEnter(hard);
+    ASSERT_TRUE(game.Until([&] { return Kills(ann) > 0; }));
+    EXPECT_EQ(ball.tag, "Untagged") << "what hit it is untagged";
+    const int once = Kills(ann);
+    score.OnCollisionEnter(hard);
+    EXPECT_TRUE(game.Until([&] { return Kills(ann) > once; })) << "every hard hit pays again";
 }
 
 TEST_F(NetworkedCatTest, ChatKeepsSevenLinesAndNamesItsSenders) {
