@@ -10,6 +10,7 @@
 #include "gameplay/props/PropTypes.h"
 #include "gameplay/scenes/LevelSceneTypes.h"
 #include "multiplayer/lobby/LobbyTypes.h"
+#include "multiplayer/net/MultiplayerTypes.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/native/AutoNativeHost.h"
 #include "platform/net/ColyseusRoomService.h"
@@ -68,6 +69,7 @@ void RegisterGameTypes() {
     RegisterGiftPackTypes();
     RegisterLuckyBagTypes();
     RegisterLobbyTypes();
+    RegisterMultiplayerTypes();
 }
 
 fs::path ResolveDataDir(const fs::path& asked) {

@@ -5,6 +5,7 @@
 #include "app/driver/verbs/LanguageVerbs.h"
 #include "app/driver/verbs/LevelVerbs.h"
 #include "app/driver/verbs/MenuVerbs.h"
+#include "app/driver/verbs/MpVerbs.h"
 #include "app/driver/verbs/NetVerbs.h"
 #include "app/driver/verbs/ShopVerbs.h"
 #include "app/driver/verbs/PanelVerbs.h"
@@ -135,6 +136,7 @@ ScriptDriver::ScriptDriver(GameOptions options, std::ostream& out) : options_(st
     AddShopVerbs(*this);
     AddRewardVerbs(*this);
     AddNetVerbs(*this);
+    AddMpVerbs(*this);
     AddGuiVerbs(*this);
     AddWebVerbs(*this);
     AddChannelVerbs(*this);

@@ -180,6 +180,9 @@ void ConnectMenu::OnJoinedRoom() {
     const net::RoomInfo* room = service().currentRoom();
     std::string mapName = room ? MapNameOf(*room) : "";
     if (mapName.empty()) log().Warning("ConnectMenu: the room names no map; the default map loads");
+    // Held back at once: the objects and buffered calls already in the room arrive right behind
+    // this event, and the lobby has nobody to give them to; the map scene takes them.
+    service().SetDispatchPaused(true);
     StartCoroutine(LoadMap(std::move(mapName)));
 }
 

@@ -222,6 +222,12 @@ std::optional<int> ColyseusRoomService::Instantiate(const std::string& prefab, g
     return std::nullopt;
 }
 
+std::vector<NetObject> ColyseusRoomService::Objects() const {
+    std::vector<NetObject> out;
+    for (const auto& [id, o] : objects_) out.push_back(o);
+    return out;
+}
+
 const NetObject* ColyseusRoomService::Object(int objectId) const {
     auto it = objects_.find(objectId);
     return it == objects_.end() ? nullptr : &it->second;

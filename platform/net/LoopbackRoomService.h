@@ -53,6 +53,7 @@ public:
     std::optional<int> Instantiate(const std::string& prefab, glm::vec3 position,
                                    glm::quat rotation) override;
     const NetObject* Object(int objectId) const override;
+    std::vector<NetObject> Objects() const override;
     void Destroy(int objectId) override;
     void Rpc(int objectId, const std::string& method, RpcTarget target, const NetValues& args) override;
     void Stream(int objectId, const NetValues& values) override;

@@ -113,6 +113,9 @@ public:
     virtual std::optional<int> Instantiate(const std::string& prefab, glm::vec3 position,
                                            glm::quat rotation) = 0;
     virtual const NetObject* Object(int objectId) const = 0;
+    /// Every networked object of the room as this client knows it, by id. A scene that starts
+    /// after the room was joined builds from this what the join announced before it listened.
+    virtual std::vector<NetObject> Objects() const = 0;
     /// Only the owner may destroy an object; `objectDestroyed` follows on every client.
     virtual void Destroy(int objectId) = 0;
     virtual void Rpc(int objectId, const std::string& method, RpcTarget target, const NetValues& args) = 0;
