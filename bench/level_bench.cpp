@@ -4,6 +4,7 @@
 // collider syncing and contact-handler lookup the physics did per frame, and the frame time
 // without the timings.
 #include "app/driver/GameSetup.h"
+#include "bench/FrameStats.h"
 #include "bridge/ClientIdeMessage.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Joystick.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -72,14 +72,8 @@ void BM_LevelFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (frames.empty()) return;
-    const double n = static_cast<double>(frames.size());
-    double total = 0;
-    for (double f : frames) total += f;
-    std::sort(frames.begin(), frames.end());
-    const double p99 = frames[std::min(frames.size() - 1, static_cast<std::size_t>(n * 0.99))];
+    const double n = bench::ReportFrames(state, frames).count;
     const auto us = [n](double seconds) { return seconds / n * 1e6; };
-    state.counters["frame_mean_us"] = total / n * 1e6;
-    state.counters["frame_p99_us"] = p99 * 1e6;
     state.counters["components_us"] = us(sum.components);
     state.counters["physics_us"] = us(sum.physics);
     state.counters["ui_us"] = us(sum.ui);

@@ -3,6 +3,7 @@
 // and the share the navigation step takes. And the two ways a level's mesh can arrive: built from
 // its colliders when it loads, or read back from data baked beforehand.
 #include "app/driver/GameSetup.h"
+#include "bench/FrameStats.h"
 #include "bridge/ClientIdeMessage.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavMesh.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 #include <memory>
 #include <vector>
@@ -77,15 +77,9 @@ void BM_HouseFrameWithWalkers(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (frames.empty()) return;
-    const double n = static_cast<double>(frames.size());
-    double total = 0;
-    for (double f : frames) total += f;
-    std::sort(frames.begin(), frames.end());
-    const double p99 = frames[std::min(frames.size() - 1, static_cast<std::size_t>(n * 0.99))];
-    state.counters["frame_mean_us"] = total / n * 1e6;
-    state.counters["frame_p99_us"] = p99 * 1e6;
-    state.counters["nav_us"] = nav / n * 1e6;
-    state.counters["nav_share"] = nav / total;
+    const bench::FrameStats stats = bench::ReportFrames(state, frames);
+    state.counters["nav_us"] = nav / stats.count * 1e6;
+    state.counters["nav_share"] = nav / stats.total;
     state.SetLabel(std::to_string(state.range(0)) + " walkers");
 }
 // With no walkers beside the sofa sitter, for comparison.

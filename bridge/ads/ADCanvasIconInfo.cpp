@@ -38,22 +38,12 @@ void ADCanvasIconInfo::Describe(TypeBuilder<ADCanvasIconInfo>& t) {
 }
 
 void ADCanvasIconInfo::Awake() {
-    if (!keepAcrossScenes) return;
-    Ref<ADCanvasIconInfo>& kept = engine().Singleton<ADCanvasIconInfo>();
-    if (kept && kept.get() != this) {
-        engine().Destroy(gameObject());
-        return;
-    }
-    kept = this;
-    Transform* root = &transform();
-    while (root->parent()) root = root->parent();
-    engine().DontDestroyOnLoad(root->gameObject());
+    if (keepAcrossScenes) KeepFirstAcrossScenes(*this);
 }
 
 void ADCanvasIconInfo::OnDestroy() {
     NativeAdView::OnDestroy();
-    Ref<ADCanvasIconInfo>& kept = engine().Singleton<ADCanvasIconInfo>();
-    if (kept.get() == this) kept = nullptr;
+    ForgetKept(*this);
 }
 
 void ADCanvasIconInfo::setIconShow(bool show) {

@@ -27,16 +27,7 @@ void ADCanvasInfo::Describe(TypeBuilder<ADCanvasInfo>& t) {
 }
 
 void ADCanvasInfo::Awake() {
-    if (!keepAcrossScenes) return;
-    Ref<ADCanvasInfo>& kept = engine().Singleton<ADCanvasInfo>();
-    if (kept && kept.get() != this) {
-        engine().Destroy(gameObject());
-        return;
-    }
-    kept = this;
-    Transform* root = &transform();
-    while (root->parent()) root = root->parent();
-    engine().DontDestroyOnLoad(root->gameObject());
+    if (keepAcrossScenes) KeepFirstAcrossScenes(*this);
 }
 
 void ADCanvasInfo::Start() {
@@ -50,8 +41,7 @@ void ADCanvasInfo::Start() {
 
 void ADCanvasInfo::OnDestroy() {
     NativeAdView::OnDestroy();
-    Ref<ADCanvasInfo>& kept = engine().Singleton<ADCanvasInfo>();
-    if (kept.get() == this) kept = nullptr;
+    ForgetKept(*this);
 }
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 
 #include "bridge/ads/NativeAdRecord.h"
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 
 #include <cstdint>
 #include <string>
@@ -80,6 +81,27 @@ protected:
     void Report(const char* what);
     void Download(const std::string& url, const Ref<Image>& target);
     void OnDestroy() override;
+
+    /// The first view of its kind lives on across scene loads, with its canvas root; a later copy
+    /// (the same view in the next scene's canvas) removes itself. False when this one was removed.
+    template <class View>
+    bool KeepFirstAcrossScenes(View& self) {
+        Ref<View>& kept = engine().Singleton<View>();
+        if (kept && kept.get() != &self) {
+            engine().Destroy(gameObject());
+            return false;
+        }
+        kept = &self;
+        Transform* root = &transform();
+        while (root->parent()) root = root->parent();
+        engine().DontDestroyOnLoad(root->gameObject());
+        return true;
+    }
+    template <class View>
+    void ForgetKept(View& self) {
+        Ref<View>& kept = engine().Singleton<View>();
+        if (kept.get() == &self) kept = nullptr;
+    }
 
     bool AdTextGroupBtn = false;  // a tap on the text group counts as a click
     bool AdCloseIconBtn = false;  // a tap on the close area counts as a click

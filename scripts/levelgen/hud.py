@@ -29,7 +29,9 @@ def label(chinese, english, size=28, color=(1, 1, 1, 1)):
 
 def hud_button(name, anchor, pos, size, color, chinese, english, game_button, active=None,
                children=(), icon=None):
-    comps = [rect(anchor, pos, size), comp("Image", color=list(color) + [0.9], raycastTarget=True)]
+    # Opaque: a software renderer skips what an opaque face covers, and at 0.9 the level behind
+    # hardly showed through anyway.
+    comps = [rect(anchor, pos, size), comp("Image", color=list(color) + [1], raycastTarget=True)]
     comps.append(comp("GameButton") if game_button else comp("Button"))
     if not icon:
         return ui(name, comps, [*children, label(chinese, english, 26 if game_button else 24)],

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""A short scripted match of several game processes in one room of the real room server: starts
-the server on a free loopback port, runs one headless game per script side by side against it,
-and stops everything, within a deadline.
+"""Game processes playing in one room of the real room server (two that meet, or a scripted match):
+starts the server on a free loopback port, runs one headless game per script side by side against
+it, and stops everything, within a deadline.
 
     match.py VELMORA SERVER_DIR CONTENT_DIR WORK_DIR SCRIPT...
 """
