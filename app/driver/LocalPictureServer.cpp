@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +27,7 @@ struct LocalPictureServer::Impl {
     std::mutex mutex;
     std::condition_variable stopping;
     bool stopped = false;
+    std::atomic<bool> done{false};  // the listening thread has returned
     // Pictures read for answers, by name; filled by the server's threads.
     Impl(Content& c, Log& l) : content(c), log(l) {}
 };
@@ -40,7 +42,12 @@ LocalPictureServer::~LocalPictureServer() {
     }
     impl_->stopping.notify_all();
     if (impl_->thread.joinable()) {
-        impl_->server.stop();
+        // A stop that comes before the thread has begun listening is lost, and the thread would
+        // then listen for ever: stop until it has returned.
+        while (!impl_->done) {
+            impl_->server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         impl_->thread.join();
     }
 }
@@ -88,7 +95,10 @@ bool LocalPictureServer::Start() {
         s.log.Warning("picture server: no loopback port, native ads show without pictures");
         return false;
     }
-    s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+    s.thread = std::thread([&s] {
+        s.server.listen_after_bind();
+        s.done = true;
+    });
     base_ = "http://127.0.0.1:" + std::to_string(port);
     s.log.Debug("picture server: serving the game's pictures at " + base_);
     return true;
