@@ -1,11 +1,10 @@
 #include "multiplayer/lobby/LobbyTypes.h"
 
 #include "multiplayer/lobby/ConnectMenu.h"
-#include "multiplayer/lobby/MapPlaceholder.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace vm {
 
-void RegisterLobbyTypes() { RegisterTypes<ConnectMenu, MapPlaceholder>(); }
+void RegisterLobbyTypes() { RegisterTypes<ConnectMenu>(); }
 
 }  // namespace vm

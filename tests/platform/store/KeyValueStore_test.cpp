@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
+#include "tests/platform/core/TempContent.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -33,27 +34,6 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 // A folder of its own for one test, removed after it.
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("velmora-store-test-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(++counter) + "-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -156,7 +136,7 @@ protected:
 
     std::unique_ptr<vm::KeyValueStore> Open() {
         if (GetParam().kind == Kind::Memory) return vm::KeyValueStore::InMemory();
-        return vm::KeyValueStore::OpenFile(dir_.path() / "prefs.db", log_);
+        return vm::KeyValueStore::OpenFile(dir_.dir() / "prefs.db", log_);
     }
     // In the reopened flavor every value read after this comes back from the file.
     void Reload() {
@@ -167,7 +147,7 @@ protected:
     }
     vm::KeyValueStore& store() { return *store_; }
 
-    TempDir dir_;
+    vm::test::TempContent dir_;
     vm::Log log_;
     std::vector<std::string> problems_;
     std::unique_ptr<vm::KeyValueStore> store_;
@@ -403,7 +383,7 @@ protected:
         });
     }
 
-    fs::path File() const { return dir_.path() / "saves" / "player" / "prefs.db"; }
+    fs::path File() const { return dir_.dir() / "saves" / "player" / "prefs.db"; }
     std::unique_ptr<vm::KeyValueStore> Open() { return vm::KeyValueStore::OpenFile(File(), log_); }
     static bool Persistent(const vm::KeyValueStore& store) {
         return dynamic_cast<const vm::SqliteStore&>(store).IsPersistent();
@@ -411,7 +391,7 @@ protected:
     static std::size_t Pending(const vm::KeyValueStore& store) {
         return dynamic_cast<const vm::SqliteStore&>(store).PendingChanges();
     }
-    TempDir dir_;
+    vm::test::TempContent dir_;
     vm::Log log_;
     std::vector<std::string> warnings_;
     std::vector<std::string> errors_;
@@ -707,7 +687,7 @@ TEST_F(SqliteStore, RowsWhoseValueDoesNotFitTheirTypeAreSkipped) {
 }
 
 TEST_F(SqliteStore, FallsBackToMemoryWhenTheFolderCannotBeCreated) {
-    const fs::path blocker = dir_.path() / "blocker";
+    const fs::path blocker = dir_.dir() / "blocker";
     WriteBytes(blocker, "a file where a folder should be");
     auto store = vm::KeyValueStore::OpenFile(blocker / "prefs.db", log_);
     EXPECT_FALSE(Persistent(*store));
@@ -820,8 +800,8 @@ TEST_F(SqliteStore, AFileWithADamagedPageIsSalvagedIntoTheFreshStore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        const fs::path file = dir.path() / "progress.db";
+        vm::test::TempContent dir;
+        const fs::path file = dir.dir() / "progress.db";
         const auto rows = FillStore(file, log_, 405);
         ASSERT_EQ(rows.size(), 405u);
         std::string page;

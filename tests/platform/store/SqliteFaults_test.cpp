@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/SqliteStore.h"
+#include "tests/platform/core/TempContent.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -213,26 +214,6 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() /
-                ("velmora-faults-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -325,10 +306,10 @@ TEST(SqliteFaults, AFailedSaveKeepsItsChangesAndALaterSaveLandsThem) {
         // How many operations of this kind one save makes, counted on a save without faults.
         int total = 0;
         {
-            TempDir dir;
+            vm::test::TempContent dir;
             Lines lines;
-            WriteBefore(dir.path() / "progress.db", lines.log);
-            auto store = vm::SqliteStore::Open(dir.path() / "progress.db", lines.log);
+            WriteBefore(dir.dir() / "progress.db", lines.log);
+            auto store = vm::SqliteStore::Open(dir.dir() / "progress.db", lines.log);
             ChangeToAfter(*store);
             FaultVfs::Count(c.op);
             ASSERT_TRUE(store->Save());
@@ -343,8 +324,8 @@ TEST(SqliteFaults, AFailedSaveKeepsItsChangesAndALaterSaveLandsThem) {
         for (int n = 1; n <= std::max(total, 1); ++n) {
             SCOPED_TRACE(OpName(c.op) + " number " + std::to_string(n) + " of " + std::to_string(total) +
                          (c.sticky ? ", and every one after it" : "") + ", code " + std::to_string(c.code));
-            TempDir dir;
-            const fs::path file = dir.path() / "progress.db";
+            vm::test::TempContent dir;
+            const fs::path file = dir.dir() / "progress.db";
             Lines lines;
             WriteBefore(file, lines.log);
             auto store = vm::SqliteStore::Open(file, lines.log);
@@ -376,7 +357,7 @@ TEST(SqliteFaults, AFailedSaveKeepsItsChangesAndALaterSaveLandsThem) {
             EXPECT_EQ(reopened->GetInt("coins"), 25);
             EXPECT_EQ(reopened->GetInt("level"), 3);
             EXPECT_FALSE(reopened->HasKey("name"));
-            EXPECT_FALSE(fs::exists(dir.path() / "progress.db.unreadable-1"));
+            EXPECT_FALSE(fs::exists(dir.dir() / "progress.db.unreadable-1"));
         }
     }
 }
@@ -388,11 +369,11 @@ TEST(SqliteFaults, AFaultWhileOpeningNeverCostsTheFile) {
     for (const Op op : {Op::Open, Op::Write, Op::Sync}) {
         int total = 0;
         {
-            TempDir dir;
+            vm::test::TempContent dir;
             Lines lines;
-            WriteBefore(dir.path() / "progress.db", lines.log);
+            WriteBefore(dir.dir() / "progress.db", lines.log);
             FaultVfs::Count(op);
-            vm::SqliteStore::Open(dir.path() / "progress.db", lines.log);
+            vm::SqliteStore::Open(dir.dir() / "progress.db", lines.log);
             total = gFaults.seen;
             FaultVfs::Disarm();
         }
@@ -401,8 +382,8 @@ TEST(SqliteFaults, AFaultWhileOpeningNeverCostsTheFile) {
         }
         for (int n = 1; n <= total; ++n) {
             SCOPED_TRACE(OpName(op) + " number " + std::to_string(n) + " of " + std::to_string(total));
-            TempDir dir;
-            const fs::path file = dir.path() / "progress.db";
+            vm::test::TempContent dir;
+            const fs::path file = dir.dir() / "progress.db";
             Lines lines;
             WriteBefore(file, lines.log);
             FaultVfs::Arm(op, n);
@@ -415,7 +396,7 @@ TEST(SqliteFaults, AFaultWhileOpeningNeverCostsTheFile) {
                 EXPECT_EQ(lines.errors.size(), 1u);
             }
             store.reset();
-            EXPECT_FALSE(fs::exists(dir.path() / "progress.db.unreadable-1"))
+            EXPECT_FALSE(fs::exists(dir.dir() / "progress.db.unreadable-1"))
                 << "a sound file was moved aside";
             const FileState after = ReadFileState(file);
             EXPECT_EQ(after.integrity, "ok");
@@ -444,21 +425,21 @@ TEST(SqliteFaults, AFullDiskOrReadOnlyFolderAtStartGivesOneLineAndAPlayableGame)
     vm::RegisterGameTypes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        vm::test::TempContent dir;
         if (c.existing) {
             Lines lines;
-            WriteBefore(dir.path() / "progress.db", lines.log);
+            WriteBefore(dir.dir() / "progress.db", lines.log);
         }
         // The lock file is the store's own; it is made before the folder turns read-only here.
-        std::ofstream(dir.path() / "progress.db.lock").put('\0');
-        const std::string before = ReadBytes(dir.path() / "progress.db");
+        std::ofstream(dir.dir() / "progress.db.lock").put('\0');
+        const std::string before = ReadBytes(dir.dir() / "progress.db");
         if (c.readOnly)
             gFaults = {.readOnly = true};
         else
             FaultVfs::Arm(Op::Write, 1, /*sticky=*/true, SQLITE_FULL);
 
         vm::GameOptions options;
-        options.dataDir = dir.path();
+        options.dataDir = dir.dir();
         options.language = "en";
         options.logFile = false;
         std::string refused;
@@ -489,8 +470,8 @@ TEST(SqliteFaults, AFullDiskOrReadOnlyFolderAtStartGivesOneLineAndAPlayableGame)
         engine.reset();
         FaultVfs::Disarm();
         // A full disk still lets empty files be made (the WAL's): the store file is what counts.
-        EXPECT_EQ(ReadBytes(dir.path() / "progress.db"), before) << "the store file changed";
-        EXPECT_FALSE(fs::exists(dir.path() / "progress.db.unreadable-1"));
+        EXPECT_EQ(ReadBytes(dir.dir() / "progress.db"), before) << "the store file changed";
+        EXPECT_FALSE(fs::exists(dir.dir() / "progress.db.unreadable-1"));
     }
 }
 
